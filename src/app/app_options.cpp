@@ -1,0 +1,97 @@
+#include "app/app_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace rabbit {
+namespace {
+
+bool ParseLong(const char* text, long min, long max, long& out) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value < min || value > max) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "Usage: rabbit-road [options]\n"
+         "  --headless             draw offscreen, no window\n"
+         "  --frames N             play N frames, then exit\n"
+         "  --data-dir DIR         keep preferences in DIR\n"
+         "  --settings FILE        read the leaderboard settings from FILE\n"
+         "  --screenshot FILE      write the last frame to FILE as PNG\n"
+         "  --autoplay             let the bot play along the road\n"
+         "  --autoplay-fail-at N   the bot steps into the water on level N (implies --autoplay)\n"
+         "  --seed N               seed the random roads (tests and tools)\n"
+         "  --help                 show this text\n";
+}
+
+ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options,
+                          std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    auto needValue = [&](const char* what) {
+      if (value) return true;
+      error = flag + " needs " + what;
+      return false;
+    };
+    long number = 0;
+    if (flag == "--help" || flag == "-h") {
+      return ParseOutcome::Help;
+    } else if (flag == "--headless") {
+      options.headless = true;
+    } else if (flag == "--autoplay") {
+      options.autoplay = true;
+    } else if (flag == "--frames") {
+      if (!needValue("a number of frames")) return ParseOutcome::Error;
+      if (!ParseLong(value, 1, 100000000L, number)) {
+        error = "--frames needs a whole number from 1, not '" + std::string(value) + "'";
+        return ParseOutcome::Error;
+      }
+      options.frames = number;
+      ++i;
+    } else if (flag == "--autoplay-fail-at") {
+      if (!needValue("a level")) return ParseOutcome::Error;
+      if (!ParseLong(value, 1, 1000000L, number)) {
+        error = "--autoplay-fail-at needs a level from 1, not '" + std::string(value) + "'";
+        return ParseOutcome::Error;
+      }
+      options.autoplay = true;
+      options.autoplayFailAt = static_cast<int>(number);
+      ++i;
+    } else if (flag == "--seed") {
+      if (!needValue("a number")) return ParseOutcome::Error;
+      if (!ParseLong(value, 0, 4294967295L, number)) {
+        error =
+            "--seed needs a whole number from 0 to 4294967295, not '" + std::string(value) + "'";
+        return ParseOutcome::Error;
+      }
+      options.seed = static_cast<std::uint32_t>(number);
+      ++i;
+    } else if (flag == "--data-dir" || flag == "--settings" || flag == "--screenshot") {
+      if (!needValue("a path")) return ParseOutcome::Error;
+      if (!*value) {
+        error = flag + " needs a path, not an empty text";
+        return ParseOutcome::Error;
+      }
+      std::string& target = flag == "--data-dir"   ? options.dataDir
+                            : flag == "--settings" ? options.settingsFile
+                                                   : options.screenshot;
+      target = value;
+      ++i;
+    } else {
+      error = "unknown option '" + flag + "'";
+      return ParseOutcome::Error;
+    }
+  }
+  return ParseOutcome::Run;
+}
+
+}  // namespace rabbit

@@ -1,0 +1,15 @@
+#include "backends/null/null_backend.h"
+
+#include "platform/camera.h"
+#include "platform/ui_draw_list.h"
+
+namespace engine {
+
+void NullBackend::Present(World& world) {
+  BuildDrawList(world, drawList_);
+  BuildUIDrawList(world, uiDrawList_);
+  if (Camera* camera = world.mainCamera()) background_ = camera->backgroundColor;
+  ++framesPresented_;
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// The level life cycle of the "Game" scene: the road is built, the rabbit set on it, the road
+// hidden and control handed over; a win advances the level, a fall ends the run. It holds the
+// level and the best score, and fades the background between building and playing.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/world.h"
+
+namespace rabbit {
+
+class ICameraController;
+class UIScore;
+
+class GameController : public engine::Component {
+ public:
+  static inline engine::Ref<GameController> Instance;
+
+  static constexpr const char* PrefBest = "best";
+  static constexpr float generateFadeDelay = 0.3f;
+
+  // Authored in the scene.
+  engine::Ref<UIScore> uiScore;
+  engine::Color colorBuild;
+  engine::Color colorPlay;
+  engine::Ref<engine::GameObject> tutorialHandSwipeUp;
+  engine::ObjectTemplate playerTovrel;
+
+  int CurrentLevel() const;
+  void SetCurrentLevel(int level);
+  int best() const { return best_; }
+  bool isPlayerMoved() const { return isPlayerMoved_; }
+
+  static int GetBestScore(engine::World& world);
+  // Stores a new best score (and sends it to the leaderboard once there is one).
+  static void PublishBestScore(engine::World& world, int score);
+
+  void Awake() override;
+
+  void NextGame();
+  void EndGame();
+  void BeginGame();
+  void GenerateMap();
+  void OnMapGenerated();
+  void OnPlayerMoved();
+  void StartGame();
+
+  engine::Routine _GenerateMap();
+  engine::Routine DisplayTutorialHandSwipeUp();
+  engine::Routine _NextGame();
+
+ private:
+  void FadeBackgroundTo(engine::Color color);
+
+  // The level is only ever held masked, so a memory scanner finds no plain level number.
+  std::uint32_t levelMask_ = 0;
+  std::uint32_t maskedLevel_ = 0;
+  int best_ = 0;
+  engine::Ref<ICameraController> cameraController;
+  bool isPlayerMoved_ = false;
+};
+
+}  // namespace rabbit

@@ -1,0 +1,33 @@
+#include "game/ui_score.h"
+
+#include "game/game_controller.h"
+#include "platform/game_object.h"
+#include "platform/preferences.h"
+#include "platform/tween_player.h"
+#include "platform/ui_text.h"
+#include "platform/world.h"
+
+namespace rabbit {
+
+void UIScore::Start() {
+  // Runs after every creation step of the scene, so it overwrites the controller's 0 before
+  // the first frame is drawn.
+  SetScore("Best: " + std::to_string(GameController::GetBestScore(world())));
+  zoomTween = engine::Ref<engine::TweenPlayer>(gameObject().GetComponent<engine::TweenPlayer>());
+}
+
+void UIScore::SetScore(int score, bool zoomEffect) {
+  SetScore(std::to_string(score));
+  if (zoomEffect) {
+    zoomTween.With([](engine::TweenPlayer& tween) {
+      tween.SetNormalizedTime(0);
+      tween.PlayForward();
+    });
+  }
+}
+
+void UIScore::SetScore(const std::string& text) {
+  textScore.With([&](engine::UIText& label) { label.SetText(text); });
+}
+
+}  // namespace rabbit

@@ -1,0 +1,89 @@
+// The level's road: the search that lays a random staircase of cells up the grid, the tables
+// that turn a move into a world offset and a drawing order, and the routines that put the
+// road's land tiles on screen and take them away.
+#pragma once
+
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/world.h"
+
+namespace rabbit {
+
+class CarrotUndergroundController;
+class ICameraController;
+
+inline constexpr engine::Vec3i kUp{0, 1, 0};
+inline constexpr engine::Vec3i kRight{1, 0, 0};
+inline constexpr engine::Vec3i kDown{0, -1, 0};
+inline constexpr engine::Vec3i kLeft{-1, 0, 0};
+
+class MapController : public engine::Component {
+ public:
+  static inline engine::Ref<MapController> Instance;
+
+  static constexpr float landVerticalOffset = 1.144f;
+  static constexpr float landHorizontalOffset = 1.44f;
+  static constexpr float hideMapDelay = 0.2f;
+
+  MapController();
+
+  // Authored in the scene.
+  engine::Ref<CarrotUndergroundController> carrotUndergroundController;
+  engine::ObjectTemplate templateLand;
+
+  engine::Event OnGenerated;
+
+  int mapHeight = 0;
+  int mapWidth = 0;
+  int countStep = 0;
+  std::vector<engine::Vec3i> landIntPositions;
+  std::vector<engine::Ref<engine::GameObject>> landObjects;
+  engine::Vec3i startIntPosition;
+  engine::Vec3i endIntPosition;
+  std::unordered_map<engine::Vec3i, engine::Vec3, engine::Vec3iHash> intToFloatMovements;
+
+  void Awake() override;
+
+  void GenerateMap();
+  int GetLandIndex(engine::Vec3i position) const;
+  bool IsInsideLand(engine::Vec3i position) const { return GetLandIndex(position) != -1; }
+  // The tile of that road index; none for an index outside the list.
+  engine::GameObject* GetLandObject(int index) const;
+
+  // The world offset of one unit move; false, with a log line, for any other vector.
+  bool TryGetWorldOffset(engine::Vec3i move, engine::Vec3& offset) const;
+
+  engine::Routine InstantiateMap();
+  float GetPaintMapDelay() const;
+  void HideMap();
+  void HideCarrotUnderground();
+  engine::Routine _HideMap();
+  engine::Routine _HideCarrotUnderground();
+
+ private:
+  int GetPathDistance() const;
+  void CalcMapVariables();
+  void GenerateMapRoad(int positionIndex);
+  std::array<int, 4> CreateRandomMovements() const;
+  static bool IntExistsInRandom(const std::array<int, 4>& randomMovements, int number,
+                                int actualLength);
+  bool TurningBackAtEdge(int x, engine::Vec3i movement) const;
+  bool TurningBackTooMuch(int maxTurningStep, engine::Vec3i nextMovement, int positionIndex) const;
+  bool IsOnRoadSoFar(engine::Vec3i cell) const;
+  bool TryGetSortingChange(engine::Vec3i move, int& change) const;
+
+  int maxStep = 0;
+  bool foundRoad = false;
+  engine::Ref<ICameraController> cameraController;
+  std::array<engine::Vec3i, 4> intMovements{kUp, kRight, kDown, kLeft};
+  std::unordered_map<engine::Vec3i, int, engine::Vec3iHash> movementToSorting;
+};
+
+}  // namespace rabbit

@@ -1,0 +1,110 @@
+#include "platform/sprite.h"
+
+#include <algorithm>
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/sprite_catalog.h"
+#include "platform/world.h"
+
+namespace engine {
+
+void SpriteRenderer::Awake() {
+  world().renderables().sprites.Add(this);
+}
+void SpriteRenderer::OnDestroy() {
+  world().renderables().sprites.Remove(this);
+}
+
+void SpriteRenderer::SetSprite(std::string_view name) {
+  if (name == sprite_) return;
+  sprite_.assign(name.data(), name.size());  // reuses its buffer: animation frames change often
+  info_ = sprite_.empty() ? nullptr : world().spriteCatalog().Find(sprite_);
+  if (!sprite_.empty() && !info_) {
+    Log::Error("SpriteRenderer: unknown sprite '" + sprite_ + "' on '" + gameObject().name() +
+               "'; nothing is drawn");
+  }
+}
+
+Rect SpriteRenderer::bounds() const {
+  if (!info_) return {transform().position().x, transform().position().y, 0, 0};
+  Vec3 scale = transform().lossyScale();
+  Vec3 at = transform().position();
+  float width = info_->size.x * std::abs(scale.x);
+  float height = info_->size.y * std::abs(scale.y);
+  return {at.x - width * info_->pivot.x, at.y - height * info_->pivot.y, width, height};
+}
+
+void SpriteMask::Awake() {
+  world().renderables().masks.Add(this);
+}
+void SpriteMask::OnDestroy() {
+  world().renderables().masks.Remove(this);
+}
+
+Rect SpriteMask::worldRect() const {
+  Vec3 at = transform().position();
+  return {at.x + localRect.x, at.y + localRect.y, localRect.width, localRect.height};
+}
+
+namespace {
+
+const SpriteMask* MaskFor(const SpriteRenderer& renderer) {
+  for (const Transform* t = &renderer.transform(); t; t = t->parent()) {
+    for (const auto& component : t->gameObject().components()) {
+      auto* mask = dynamic_cast<const SpriteMask*>(component.get());
+      if (mask && mask->isActiveAndEnabled() &&
+          mask->Affects(renderer.sortingLayer, renderer.sortingOrder)) {
+        return mask;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void BuildDrawList(World& world, std::vector<DrawItem>& out) {
+  out.clear();
+  struct Keyed {
+    const SpriteRenderer* renderer;
+    std::uint64_t creation;
+  };
+  static std::vector<Keyed> keyed;  // kept between frames: no allocation per frame
+  keyed.clear();
+  for (const SpriteRenderer* renderer : world.renderables().sprites.items()) {
+    if (!renderer->isActiveAndEnabled() || !renderer->info() || renderer->IsDestroyed()) continue;
+    keyed.push_back({renderer, renderer->gameObject().creationIndex()});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.renderer->sortingLayer != b.renderer->sortingLayer) {
+      return a.renderer->sortingLayer < b.renderer->sortingLayer;
+    }
+    if (a.renderer->sortingOrder != b.renderer->sortingOrder) {
+      return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    }
+    return a.creation < b.creation;
+  });
+  for (const Keyed& entry : keyed) {
+    const SpriteRenderer& renderer = *entry.renderer;
+    const Transform& t = renderer.transform();
+    Vec3 scale = t.lossyScale();
+    DrawItem item;
+    item.info = renderer.info();
+    item.sprite = renderer.sprite();
+    item.position = t.position();
+    item.size = {renderer.info()->size.x * scale.x, renderer.info()->size.y * scale.y};
+    item.pivot = renderer.info()->pivot;
+    item.angleZ = t.rotation().AngleZ();
+    item.color = renderer.color;
+    item.sortingLayer = renderer.sortingLayer;
+    item.sortingOrder = renderer.sortingOrder;
+    if (const SpriteMask* mask = MaskFor(renderer)) {
+      item.clipped = true;
+      item.clip = mask->worldRect();
+    }
+    out.push_back(item);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "platform/tween_player.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/game_object.h"
+#include "platform/sprite.h"
+#include "platform/tween.h"
+#include "platform/tween_clip.h"
+#include "platform/world.h"
+
+namespace engine {
+
+void TweenPlayer::OnEnable() {
+  world().tweens().AddPlayer(*this);
+}
+void TweenPlayer::OnDisable() {
+  world().tweens().RemovePlayer(*this);
+}
+
+void TweenPlayer::Play(bool forward) {
+  forward_ = forward;
+  SetEnabled(true);
+}
+
+float TweenPlayer::duration() const {
+  return clip_ ? clip_->duration() : 0.0f;
+}
+
+void TweenPlayer::SetNormalizedTime(float t) {
+  factor_ = std::clamp(t, 0.0f, 1.0f);
+  Apply();
+}
+
+void TweenPlayer::Advance(float seconds) {
+  if (!clip_) {
+    SetEnabled(false);
+    return;
+  }
+  float step = clip_->duration() > 0 ? seconds / clip_->duration() : 1.0f;
+  factor_ += forward_ ? step : -step;
+  bool finished = false;
+  switch (clip_->style()) {
+    case TweenStyle::Once:
+      finished = factor_ >= 1.0f || factor_ <= 0.0f;
+      factor_ = std::clamp(factor_, 0.0f, 1.0f);
+      break;
+    case TweenStyle::Loop:
+      factor_ -= std::floor(factor_);
+      break;
+    case TweenStyle::PingPong:
+      if (factor_ > 1.0f || factor_ < 0.0f) {
+        factor_ = factor_ > 1.0f ? 2.0f - factor_ : -factor_;
+        forward_ = !forward_;
+      }
+      break;
+  }
+  Apply();
+  // A one-shot play that reached its end stops, so enabling it again plays it again.
+  if (finished) SetEnabled(false);
+}
+
+void TweenPlayer::Apply() {
+  if (!clip_) return;
+  ClipPose pose = clip_->Sample(factor_);
+  Transform& t = transform();
+  if (pose.position) t.SetLocalPosition(*pose.position);
+  if (pose.scale) t.SetLocalScale(*pose.scale);
+  if (pose.color) {
+    if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) sprite->color = *pose.color;
+  }
+}
+
+}  // namespace engine

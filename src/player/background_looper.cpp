@@ -1,0 +1,73 @@
+#include "player/background_looper.h"
+
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/sprite.h"
+
+namespace rabbit {
+
+using engine::GameObject;
+
+void BackgroundLooper::Awake() {
+  GameObject& first = world().Instantiate(spriteTemplate, {0, 0, 0}, engine::Quat{}, &gameObject());
+  if (auto* sprite = first.GetComponentInChildren<engine::SpriteRenderer>(true)) {
+    const engine::Rect bounds = sprite->bounds();
+    spriteWidth_ = bounds.width;
+    spriteHeight_ = bounds.height;
+  }
+  spritePool_.push_back(engine::Ref<GameObject>(first));
+}
+
+bool BackgroundLooper::AddTile(float x, float y) {
+  for (const auto& tile : spritePool_) {
+    const GameObject* object = tile.Get();
+    if (!object) continue;
+    const engine::Vec3 at = object->transform().position();
+    const float dx = at.x - x;
+    const float dy = at.y - y;
+    if (dx * dx + dy * dy < 0.01f * 0.01f) return false;
+  }
+  GameObject& added = world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
+  spritePool_.push_back(engine::Ref<GameObject>(added));
+  return true;
+}
+
+void BackgroundLooper::Update() {
+  const engine::Camera* camera = world().mainCamera();
+  if (!camera || spriteWidth_ <= 0 || spriteHeight_ <= 0) return;
+  const engine::Vec3 eye = camera->transform().position();
+  const float h = camera->orthographicSize;
+  const float a = camera->aspect();
+  const float left = eye.x - h * a;
+  const float right = eye.x + h * a;
+  const float bottom = eye.y - h;
+  const float top = eye.y + h;
+  const float w2 = spriteWidth_ * 0.5f;
+  const float h2 = spriteHeight_ * 0.5f;
+
+  // At most one change per frame: one tile removed, or the missing neighbours of one tile
+  // added. The background catches up with the view over a few frames.
+  for (std::size_t i = 0; i < spritePool_.size(); ++i) {
+    GameObject* tile = spritePool_[i].Get();
+    if (!tile) {
+      spritePool_.erase(spritePool_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+    const engine::Vec3 p = tile->transform().position();
+    const bool overlaps =
+        p.x + w2 > left && p.x - w2 < right && p.y + h2 > bottom && p.y - h2 < top;
+    if (!overlaps) {
+      spritePool_.erase(spritePool_.begin() + static_cast<std::ptrdiff_t>(i));
+      world().Destroy(*tile);
+      return;
+    }
+    bool added = false;
+    if (p.x - w2 > left) added |= AddTile(p.x - spriteWidth_, p.y);
+    if (p.x + w2 < right) added |= AddTile(p.x + spriteWidth_, p.y);
+    if (p.y - h2 > bottom) added |= AddTile(p.x, p.y - spriteHeight_);
+    if (p.y + h2 < top) added |= AddTile(p.x, p.y + spriteHeight_);
+    if (added) return;
+  }
+}
+
+}  // namespace rabbit

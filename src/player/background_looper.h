@@ -1,0 +1,34 @@
+// The endless water: copies of one background tile cover whatever the main camera sees, added
+// next to visible ones and removed once they leave the view.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/world.h"
+
+namespace rabbit {
+
+class BackgroundLooper : public engine::Component {
+ public:
+  engine::ObjectTemplate spriteTemplate;
+
+  void Awake() override;
+  void Update() override;
+
+  float spriteWidth() const { return spriteWidth_; }
+  float spriteHeight() const { return spriteHeight_; }
+  const std::vector<engine::Ref<engine::GameObject>>& spritePool() const { return spritePool_; }
+
+ private:
+  // True when a tile was added.
+  bool AddTile(float x, float y);
+
+  float spriteWidth_ = 0;
+  float spriteHeight_ = 0;
+  std::vector<engine::Ref<engine::GameObject>> spritePool_;
+};
+
+}  // namespace rabbit

@@ -1,0 +1,103 @@
+#include "player/player_controller.h"
+
+#include "map/land_controller.h"
+#include "map/map_controller.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/sprite_animator.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+#include "player/camera_controller.h"
+
+namespace rabbit {
+
+using engine::SpriteAnimator;
+using engine::Vec3;
+using engine::Vec3i;
+
+engine::SpriteAnimator* PlayerController::animator() const {
+  return animator_.Get();
+}
+
+void PlayerController::Awake() {
+  animationLanding = SpriteAnimator::StringToHash("Landing");
+  Instance = engine::Ref<PlayerController>(this);
+  CanControl = false;
+  cameraController = FindCameraController(world());
+  // The rabbit's own animator comes first in its hierarchy, before the two effect animators.
+  SpriteAnimator* found = gameObject().GetComponentInChildren<SpriteAnimator>(true);
+  animator_ = engine::Ref<SpriteAnimator>(found);
+  if (found) originalLocalPosition = found->transform().localPosition();
+  targetPosition_ = transform().position();
+  directionToMoveHash = {{kUp, SpriteAnimator::StringToHash("moveUp")},
+                         {kDown, SpriteAnimator::StringToHash("moveDown")},
+                         {kLeft, SpriteAnimator::StringToHash("moveLeft")},
+                         {kRight, SpriteAnimator::StringToHash("moveRight")}};
+  StartRoutine(PlayFxImpactPuff());
+}
+
+void PlayerController::Move(Vec3i directionInt) {
+  MapController* map = MapController::Instance.Get();
+  auto trigger = directionToMoveHash.find(directionInt);
+  Vec3 offset;
+  if (!map || trigger == directionToMoveHash.end() ||
+      !map->TryGetWorldOffset(directionInt, offset)) {
+    engine::Log::Error("PlayerController.Move(): not a unit move; ignored");
+    return;
+  }
+  animator_.With([&](SpriteAnimator& a) { a.SetTrigger(trigger->second); });
+  movingTimer_ = moveSpeed;
+  targetPosition_ = targetPosition_ + offset;
+  // An earlier hop still in the air keeps going; it ends first, so the rabbit comes to rest
+  // on the newest target.
+  engine::Ref<PlayerController> self(this);
+  world().tweens().MovePosition(gameObject(), targetPosition_, moveSpeed, [self] {
+    self.With([](PlayerController& p) { p.OnMoved.Raise(); });
+  });
+  positionInt = positionInt + directionInt;
+  cameraController.With([&](ICameraController& camera) { camera.MoveTo(targetPosition_); });
+
+  const int index = map->GetLandIndex(positionInt);
+  if (index == -1) {
+    StartRoutine(Loosegame());
+    return;
+  }
+  if (engine::GameObject* tile = map->GetLandObject(index)) {
+    if (auto* land = tile->GetComponent<LandController>()) land->Show(true);
+  }
+  if (positionInt == map->endIntPosition) {
+    moveQueue_.clear();
+    Instance.With([](PlayerController& player) { player.CanControl = false; });
+    StartRoutine(PlayFxVictory());
+  }
+}
+
+void PlayerController::Restart(Vec3 position, Vec3i intPosition) {
+  positionInt = intPosition;
+  transform().SetPosition(position);
+  targetPosition_ = position;
+  SpriteAnimator* rabbit = animator_.Get();
+  if (rabbit && rabbit->GetBool("skyfall")) {
+    // Back from a fall: the rabbit drops onto the new start tile.
+    rabbit->SetBool("skyfall", false);
+    rabbit->transform().SetLocalPosition(originalLocalPosition);
+    rabbit->Play(animationLanding);
+    StartRoutine(PlayFxImpactPuff());
+  }
+}
+
+void PlayerController::Update() {
+  if (!CanControl) return;
+  KeyboardControl();
+  SwipeControl();
+  if (movingTimer_ > 0) {
+    movingTimer_ -= world().clock().deltaTime;
+    return;
+  }
+  if (!moveQueue_.empty()) {
+    Move(moveQueue_.front());
+    if (!moveQueue_.empty()) moveQueue_.erase(moveQueue_.begin());
+  }
+}
+
+}  // namespace rabbit

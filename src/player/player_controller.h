@@ -1,0 +1,75 @@
+// The rabbit: its hops from cell to cell, the rules that judge each cell it reaches, the arrow
+// keys and swipes that steer it, and the effects of a win, a fall and a landing.
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace engine {
+class SpriteAnimator;
+}
+
+namespace rabbit {
+
+class ICameraController;
+
+class PlayerController : public engine::Component {
+ public:
+  static inline engine::Ref<PlayerController> Instance;
+
+  bool CanControl = false;
+  float moveSpeed = 0.4f;     // seconds of one hop, and the spacing of queued moves
+  float swipeThreshold = 50;  // screen pixels
+  engine::Ref<engine::SpriteAnimator> fxImpactPuff;
+  engine::Ref<engine::SpriteAnimator> fxFallIntoWater;
+  engine::Vec3i positionInt;
+  engine::Event OnMoved;
+  engine::Vec2 fingerDown;
+  engine::Vec2 fingerUp;
+
+  void Awake() override;
+  void Update() override;
+
+  void Restart(engine::Vec3 position, engine::Vec3i intPosition);
+  void Move(engine::Vec3i directionInt);
+
+  const std::vector<engine::Vec3i>& moveQueue() const { return moveQueue_; }
+  engine::Vec3 targetPosition() const { return targetPosition_; }
+  float movingTimer() const { return movingTimer_; }
+  engine::SpriteAnimator* animator() const;
+
+ private:
+  // Input: keyboard into the queue, swipes straight into Move.
+  void KeyboardControl();
+  void SwipeControl();
+  void checkSwipe();
+  float verticalMove() const;
+  float horizontalValMove() const;
+  void OnSwipeUp();
+  void OnSwipeDown();
+  void OnSwipeLeft();
+  void OnSwipeRight();
+
+  // Effects and outcomes.
+  engine::Routine Loosegame();
+  engine::Routine PlayFxVictory();
+  engine::Routine PlayFxImpactPuff();
+
+  engine::Ref<ICameraController> cameraController;
+  engine::Ref<engine::SpriteAnimator> animator_;
+  engine::Vec3 originalLocalPosition;
+  std::unordered_map<engine::Vec3i, int, engine::Vec3iHash> directionToMoveHash;
+  std::vector<engine::Vec3i> moveQueue_;
+  float movingTimer_ = 0;
+  int animationLanding = 0;
+  engine::Vec3 targetPosition_;
+};
+
+}  // namespace rabbit

@@ -1,0 +1,37 @@
+// The rabbit's outcome routines: the fall into the water, pulling the carrot, the landing puff.
+#include "game/game_controller.h"
+#include "map/map_controller.h"
+#include "platform/sprite_animator.h"
+#include "player/player_controller.h"
+
+namespace rabbit {
+
+engine::Routine PlayerController::Loosegame() {
+  Instance.With([](PlayerController& player) { player.CanControl = false; });
+  animator_.With([](engine::SpriteAnimator& a) { a.SetTrigger("fallToWater"); });
+  co_await engine::WaitSeconds{1.0f};
+  fxFallIntoWater.With([](engine::SpriteAnimator& a) { a.SetTrigger("PlayMe"); });
+  co_await engine::WaitSeconds{2.0f};
+  moveQueue_.clear();
+  GameController::Instance.With([](GameController& game) { game.EndGame(); });
+  animator_.With([](engine::SpriteAnimator& a) { a.SetBool("skyfall", true); });
+}
+
+engine::Routine PlayerController::PlayFxVictory() {
+  co_await engine::WaitSeconds{0.2f};
+  MapController::Instance.With([](MapController& map) { map.HideCarrotUnderground(); });
+  animator_.With([](engine::SpriteAnimator& a) { a.SetTrigger("pullCarrot"); });
+  co_await engine::WaitSeconds{0.8f};
+  animator_.With([](engine::SpriteAnimator& a) { a.SetTrigger("isVictory"); });
+  co_await engine::WaitSeconds{0.3f};
+  GameController::Instance.With([](GameController& game) { game.NextGame(); });
+  co_await engine::WaitSeconds{0.8f};
+  animator_.With([](engine::SpriteAnimator& a) { a.Play("Idle_Down"); });
+}
+
+engine::Routine PlayerController::PlayFxImpactPuff() {
+  co_await engine::WaitSeconds{0.95f};
+  fxImpactPuff.With([](engine::SpriteAnimator& a) { a.SetTrigger("PlayMe"); });
+}
+
+}  // namespace rabbit

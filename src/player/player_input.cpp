@@ -1,0 +1,87 @@
+// The rabbit's two input paths: arrow keys queue moves, swipes move at once.
+#include <cmath>
+
+#include "map/map_controller.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
+
+namespace rabbit {
+
+void PlayerController::KeyboardControl() {
+  const engine::Input& input = world().input();
+  // The first of the four keys found decides: one queued move per frame at most.
+  if (input.GetKeyDown(engine::Key::Up)) {
+    moveQueue_.push_back(kUp);
+  } else if (input.GetKeyDown(engine::Key::Down)) {
+    moveQueue_.push_back(kDown);
+  } else if (input.GetKeyDown(engine::Key::Left)) {
+    moveQueue_.push_back(kLeft);
+  } else if (input.GetKeyDown(engine::Key::Right)) {
+    moveQueue_.push_back(kRight);
+  }
+}
+
+void PlayerController::SwipeControl() {
+  for (const engine::Touch& touch : world().input().touches()) {
+    // Once a move has won or lost, the rest of the frame's touches are not moves any more.
+    if (!CanControl) return;
+    if (touch.phase == engine::TouchPhase::Began) {
+      fingerUp = touch.position;
+      fingerDown = touch.position;
+    } else if (touch.phase == engine::TouchPhase::Ended) {
+      fingerDown = touch.position;
+      checkSwipe();
+    }
+  }
+}
+
+void PlayerController::checkSwipe() {
+  if (verticalMove() > swipeThreshold) {
+    if (verticalMove() > horizontalValMove()) {
+      if (fingerDown.y - fingerUp.y > 0) {
+        OnSwipeUp();
+      } else {
+        OnSwipeDown();
+      }
+      return;
+    }
+  }
+  if (horizontalValMove() > swipeThreshold) {
+    if (horizontalValMove() > verticalMove()) {
+      if (fingerDown.x - fingerUp.x > 0) {
+        OnSwipeRight();
+      } else {
+        OnSwipeLeft();
+      }
+    }
+  }
+}
+
+float PlayerController::verticalMove() const {
+  const float value = std::fabs(fingerDown.y - fingerUp.y);
+  engine::Log::Info("vertical=" + engine::FormatFloat(value));
+  return value;
+}
+
+float PlayerController::horizontalValMove() const {
+  const float value = std::fabs(fingerDown.x - fingerUp.x);
+  engine::Log::Info("horizontal=" + engine::FormatFloat(value));
+  return value;
+}
+
+void PlayerController::OnSwipeUp() {
+  Move(kUp);
+}
+void PlayerController::OnSwipeDown() {
+  Move(kDown);
+}
+void PlayerController::OnSwipeLeft() {
+  Move(kLeft);
+}
+void PlayerController::OnSwipeRight() {
+  Move(kRight);
+}
+
+}  // namespace rabbit

@@ -1,0 +1,102 @@
+#include "scenes/game_scene.h"
+
+#include "game/game_controller.h"
+#include "game/ui_score.h"
+#include "map/carrot_underground_controller.h"
+#include "map/map_controller.h"
+#include "platform/camera.h"
+#include "platform/game_object.h"
+#include "platform/sprite.h"
+#include "platform/tween_player.h"
+#include "platform/ui_text.h"
+#include "player/background_looper.h"
+#include "player/camera_controller.h"
+#include "scenes/game_tuning.h"
+
+namespace rabbit {
+
+using engine::GameObject;
+using engine::World;
+
+namespace {
+
+GameObject& BuildCamera(World& world) {
+  GameObject& object = world.CreateObject("Main Camera");
+  object.transform().SetPosition(tuning::kCameraOffset);
+  auto& camera = object.AddComponent<engine::Camera>();
+  camera.orthographicSize = tuning::kCameraHalfHeight;
+  camera.backgroundColor = tuning::kColorPlay;
+  auto& mover = object.AddComponent<CameraController>();
+  mover.offset = tuning::kCameraOffset;
+  mover.smoothTime = tuning::kCameraSmoothTime;
+  return object;
+}
+
+MapController& BuildMap(World& world) {
+  GameObject& object = world.CreateObject("Map");
+  auto& map = object.AddComponent<MapController>();
+  map.templateLand = LandTemplate();
+
+  GameObject& carrotObject = world.CreateObject("CarrotUnderground", &object);
+  auto& carrot = carrotObject.AddComponent<CarrotUndergroundController>();
+  auto& sprite = carrotObject.AddComponent<engine::SpriteRenderer>();
+  sprite.sortingLayer = tuning::kLayerLand;
+  sprite.sortingOrder = 2;
+  sprite.SetSprite("carrot/buried");
+  carrot.sprite = &sprite;
+  carrot.tweenRise =
+      &carrotObject.AddComponent<engine::TweenPlayer>(world.assets().Tween("carrot_rise"));
+  carrotObject.SetActive(false);
+  map.carrotUndergroundController = &carrot;
+  return map;
+}
+
+UIScore& BuildScoreLabel(World& world) {
+  GameObject& object = world.CreateObject("Score");
+  auto& text = object.AddComponent<engine::UIText>();
+  text.useSafeArea = true;
+  text.anchorMin = {0.5f, 1};
+  text.anchorMax = {0.5f, 1};
+  text.pivot = {0.5f, 1};
+  text.anchoredPosition = {0, -28};
+  text.sizeDelta = {360, 76};
+  text.fontSize = 44;
+  object.AddComponent<engine::TweenPlayer>(world.assets().Tween("score_zoom"));
+  auto& score = object.AddComponent<UIScore>();
+  score.textScore = &text;
+  return score;
+}
+
+GameObject& BuildTutorialHand(World& world) {
+  GameObject& object = world.CreateObject("TutorialHandSwipeUp");
+  object.transform().SetPosition(tuning::kTutorialHandPosition);
+  GameObject& hand = world.CreateObject("Hand", &object);
+  auto& sprite = hand.AddComponent<engine::SpriteRenderer>();
+  sprite.sortingLayer = tuning::kLayerHand;
+  sprite.SetSprite("hand/swipe");
+  // Enabled now, so the swipe loops whenever the hand is shown.
+  hand.AddComponent<engine::TweenPlayer>(world.assets().Tween("hand_swipe")).PlayForward();
+  object.SetActive(false);
+  return object;
+}
+
+}  // namespace
+
+void BuildGameScene(World& world) {
+  BuildCamera(world);
+  world.CreateObject("Background").AddComponent<BackgroundLooper>().spriteTemplate =
+      WaterTileTemplate();
+  // Created before the game controller, so the map registers before the controller subscribes.
+  BuildMap(world);
+  UIScore& score = BuildScoreLabel(world);
+  GameObject& hand = BuildTutorialHand(world);
+
+  auto& game = world.CreateObject("GameController").AddComponent<GameController>();
+  game.uiScore = &score;
+  game.colorBuild = tuning::kColorBuild;
+  game.colorPlay = tuning::kColorPlay;
+  game.tutorialHandSwipeUp = &hand;
+  game.playerTovrel = RabbitTemplate();
+}
+
+}  // namespace rabbit

@@ -1,0 +1,16 @@
+// The "Game" scene and its object templates, assembled in code.
+#pragma once
+
+#include "platform/world.h"
+
+namespace rabbit {
+
+inline constexpr const char* kGameSceneName = "Game";
+
+void BuildGameScene(engine::World& world);
+
+engine::ObjectTemplate LandTemplate();
+engine::ObjectTemplate RabbitTemplate();
+engine::ObjectTemplate WaterTileTemplate();
+
+}  // namespace rabbit

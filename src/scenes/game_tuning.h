@@ -1,0 +1,43 @@
+// The authored values of the "Game" scene, kept in one place. Animation lengths live in the
+// tween and animator files under data/animations.
+#pragma once
+
+#include <array>
+
+#include "platform/math.h"
+
+namespace rabbit::tuning {
+
+// The water shows the camera's background through it, so these tint the whole sea: a deeper
+// blue while a road rises, a bright lagoon while the player retraces it.
+inline constexpr engine::Color kColorBuild{0.16f, 0.36f, 0.62f, 1};
+inline constexpr engine::Color kColorPlay{0.15f, 0.72f, 0.80f, 1};
+inline constexpr float kWaterOpacity = 0.55f;
+
+// About five tile columns across a portrait phone.
+inline constexpr float kCameraHalfHeight = 7.8f;
+// The camera looks a little above its target, so more of the road ahead is on screen.
+inline constexpr engine::Vec3 kCameraOffset{0, 1.6f, -10};
+
+// Drawing layers: water, land, the rabbit above the land, the tutorial hand above all.
+inline constexpr int kLayerWater = -1;
+inline constexpr int kLayerLand = 0;
+inline constexpr int kLayerRabbit = 1;
+inline constexpr int kLayerHand = 2;
+
+// The tile's waterline mask, relative to the tile's position (the centre of its grass top):
+// everything of the tile below the waterline is under water.
+inline constexpr engine::Rect kLandMask{-0.85f, -0.98f, 1.7f, 2.8f};
+
+inline constexpr std::array<const char*, 5> kLandDecorations{"land/deco_flowers",
+                                                             "land/deco_mushroom", "land/deco_bush",
+                                                             "land/deco_stone", "land/deco_grass"};
+
+// Where the tutorial hand swipes, below the rabbit's first tile.
+inline constexpr engine::Vec3 kTutorialHandPosition{0.35f, -1.9f, 0};
+
+inline constexpr float kRabbitMoveSpeed = 0.4f;
+inline constexpr float kRabbitSwipeThreshold = 50;
+inline constexpr float kCameraSmoothTime = 0.6f;
+
+}  // namespace rabbit::tuning

@@ -1,0 +1,51 @@
+// The world every test plays in: the null backend, a temporary data folder with a real
+// preferences file, the log captured, the shared random generator seeded, scripted input and
+// fixed 1/60 s frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "backends/null/null_backend.h"
+#include "platform/preferences.h"
+#include "platform/world.h"
+#include "support/input_script.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+class TestWorld {
+ public:
+  explicit TestWorld(std::uint32_t seed = 1);
+  ~TestWorld();
+
+  void Step(int frames = 1);
+  // Steps until at least `seconds` of game time have passed.
+  void StepSeconds(double seconds);
+  // Steps until `done()` holds, at most `maxFrames`; true when it held.
+  template <class Predicate>
+  bool StepUntil(Predicate done, int maxFrames = 60 * 60) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  // The number the next Step will give the frame it runs.
+  std::uint64_t nextFrame() const { return world.clock().frameCount + 1; }
+  // Reopens the preferences file, as a new run of the game would.
+  void ReopenPreferences();
+
+  TempDir dataDir;
+  LogCapture log;
+  engine::World world;
+  std::unique_ptr<engine::Preferences> preferences;
+  engine::NullBackend backend;
+  InputScript input;
+};
+
+}  // namespace testing_support
