@@ -21,6 +21,7 @@ TestWorld::~TestWorld() {
 void TestWorld::Step(int frames) {
   for (int i = 0; i < frames; ++i) {
     input.Feed(nextFrame(), world.input());
+    if (afterInput) afterInput(world.input());
     world.Step(kFrame);
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,8 @@ class TestWorld {
   std::unique_ptr<engine::Preferences> preferences;
   engine::NullBackend backend;
   InputScript input;
+  // Runs after the script has filled each frame's input, before the step: a bot's swipes.
+  std::function<void(engine::Input&)> afterInput;
 };
 
 }  // namespace testing_support
