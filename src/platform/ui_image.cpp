@@ -1,0 +1,20 @@
+#include "platform/ui_image.h"
+
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/sprite_catalog.h"
+#include "platform/world.h"
+
+namespace engine {
+
+void UIImage::SetSprite(std::string_view name) {
+  if (name == sprite_) return;
+  sprite_ = std::string(name);
+  info_ = sprite_.empty() ? nullptr : world().spriteCatalog().Find(sprite_);
+  if (!sprite_.empty() && !info_) {
+    Log::Error("UIImage: unknown sprite '" + sprite_ + "' on '" + gameObject().name() +
+               "'; a plain rectangle is drawn");
+  }
+}
+
+}  // namespace engine
