@@ -47,8 +47,10 @@ GameObject& BuildLand(World& world) {
       &AddSprite(world.CreateObject("Ground", &visual), "land/tile", tuning::kLayerLand);
   land.spriteWaterSplash =
       &AddSprite(world.CreateObject("WaterSplash", &visual), "land/splash", tuning::kLayerLand);
-  land.spriteDecoration = &AddSprite(world.CreateObject("Decoration", &visual),
-                                     tuning::kLandDecorations.back(), tuning::kLayerLand, 1);
+  GameObject& decoration = world.CreateObject("Decoration", &visual);
+  decoration.transform().SetLocalPosition(tuning::kDecorationOffset);
+  land.spriteDecoration =
+      &AddSprite(decoration, tuning::kLandDecorations.back(), tuning::kLayerLand, 1);
   land.spriteMask = &mask;
   land.landDecorations.assign(tuning::kLandDecorations.begin(), tuning::kLandDecorations.end());
   return root;
@@ -70,6 +72,7 @@ GameObject& BuildRabbit(World& world) {
   player.fxImpactPuff = &AddAnimator(puff, "fx_puff");
 
   GameObject& splash = world.CreateObject("FxFallIntoWater", &root);
+  splash.transform().SetLocalPosition(tuning::kWaterSplashOffset);
   AddSprite(splash, "", tuning::kLayerRabbit, 1);
   player.fxFallIntoWater = &AddAnimator(splash, "fx_splash");
   return root;

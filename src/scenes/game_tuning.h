@@ -29,6 +29,11 @@ inline constexpr int kLayerHand = 2;
 // everything of the tile below the waterline is under water.
 inline constexpr engine::Rect kLandMask{-0.85f, -0.98f, 1.7f, 2.8f};
 
+// A decoration stands at the back corner of the grass, clear of the rabbit's feet.
+inline constexpr engine::Vec3 kDecorationOffset{0.36f, 0.2f, 0};
+// The rabbit's splash rises from the waterline, below the grass the rabbit stood on.
+inline constexpr engine::Vec3 kWaterSplashOffset{0, -0.98f, 0};
+
 inline constexpr std::array<const char*, 5> kLandDecorations{"land/deco_flowers",
                                                              "land/deco_mushroom", "land/deco_bush",
                                                              "land/deco_stone", "land/deco_grass"};
