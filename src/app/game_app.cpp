@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/autoplay.h"
@@ -11,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/text_file.h"
 #include "platform/world.h"
 #include "scenes/game_scene.h"
 
@@ -26,6 +28,13 @@ constexpr float kLongestFrame = 0.1f;
 }  // namespace
 
 int RunGame(const AppOptions& options) {
+  // The settings belong to the leaderboard client; a path that cannot be read is a mistake
+  // worth stopping for rather than a run that silently never submits.
+  if (!options.settingsFile.empty() && !engine::ReadTextFile(options.settingsFile)) {
+    std::fprintf(stderr, "rabbit-road: cannot read the settings file '%s'\n",
+                 options.settingsFile.c_str());
+    return 2;
+  }
   if (options.seed) {
     engine::Random::Seed(*options.seed);
   } else {
