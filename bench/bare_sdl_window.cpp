@@ -1,0 +1,51 @@
+// The floor under the game's start-up: plain SDL2 opening a window and a renderer the way the
+// backend does, presenting one cleared frame and quitting.
+//
+//   bare_sdl_window [--headless]
+//
+// --headless draws offscreen with the software renderer, as the game's --headless does.
+// Prints the time from the start of main to the first presented frame.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
+
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "bare_sdl_window: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("bare_sdl_window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 390, 844,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Renderer* renderer = nullptr;
+  if (window && !headless) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::fprintf(stderr, "bare_sdl_window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+
+  SDL_SetRenderDrawColor(renderer, 51, 153, 204, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer, &info);
+  std::printf("bare_sdl_window: %s renderer on %s, first frame after %.1f ms\n", info.name,
+              SDL_GetCurrentVideoDriver(), ms);
+
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,94 @@
+#include "backends/sdl/sprite_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/sdl/color_bytes.h"
+#include "platform/sprite_catalog.h"
+
+namespace engine::sdl {
+namespace {
+
+int WholePixels(float pixels) {
+  return std::max(1, static_cast<int>(std::lround(pixels)));
+}
+
+// The mask's world rectangle in frame pixels (y down); empty when nothing of it is on screen.
+SDL_Rect ClipInPixels(const Rect& clip, const Camera& camera, int frameHeight) {
+  const Vec3 low = camera.WorldToScreenPoint({clip.xMin(), clip.yMin(), 0});
+  const Vec3 high = camera.WorldToScreenPoint({clip.xMax(), clip.yMax(), 0});
+  const int left = static_cast<int>(std::lround(low.x));
+  const int right = static_cast<int>(std::lround(high.x));
+  const int top = static_cast<int>(std::lround(static_cast<float>(frameHeight) - high.y));
+  const int bottom = static_cast<int>(std::lround(static_cast<float>(frameHeight) - low.y));
+  return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+void SpritePainter::Draw(const std::vector<DrawItem>& items, const Camera& camera,
+                         const std::string& folder, int frameHeight) {
+  for (const DrawItem& item : items) DrawOne(item, camera, folder, frameHeight);
+}
+
+void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const std::string& folder,
+                            int frameHeight) {
+  if (!item.info) return;
+  const float pixelsPerUnit = camera.pixelsPerUnit();
+  // Rasterized at the picture's own size on this screen, so an unscaled sprite is a plain copy
+  // and a squashing hop reuses the same texture.
+  const SizedTexture sized =
+      textures_.Get(folder, item.info->file, WholePixels(item.info->size.x * pixelsPerUnit),
+                    WholePixels(item.info->size.y * pixelsPerUnit));
+  if (!sized.texture) return;
+
+  const float width = std::abs(item.size.x) * pixelsPerUnit;
+  const float height = std::abs(item.size.y) * pixelsPerUnit;
+  const bool unscaled = std::abs(width - static_cast<float>(sized.width)) < 1.0f &&
+                        std::abs(height - static_cast<float>(sized.height)) < 1.0f;
+
+  // A negative scale mirrors the picture about its pivot.
+  const bool mirrorX = item.size.x < 0;
+  const bool mirrorY = item.size.y < 0;
+  const float pivotFromLeft = (mirrorX ? 1 - item.pivot.x : item.pivot.x) * width;
+  const float pivotFromTop = (mirrorY ? item.pivot.y : 1 - item.pivot.y) * height;
+  const Vec3 pivot = camera.WorldToScreenPoint(item.position);
+  const SDL_FRect target{pivot.x - pivotFromLeft,
+                         static_cast<float>(frameHeight) - pivot.y - pivotFromTop, width, height};
+
+  if (item.clipped) {
+    const SDL_Rect clip = ClipInPixels(item.clip, camera, frameHeight);
+    if (clip.w <= 0 || clip.h <= 0) return;
+    SDL_RenderSetClipRect(renderer_, &clip);
+  }
+
+  const SDL_Color tint = ToSdlColor(item.color);
+  SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(sized.texture, tint.a);
+
+  const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+  if (item.angleZ != 0 || flip != 0) {
+    // SDL turns clockwise on a y-down frame; the world turns anticlockwise with y up.
+    const SDL_FPoint centre{pivotFromLeft, pivotFromTop};
+    SDL_RenderCopyExF(renderer_, sized.texture, nullptr, &target, -item.angleZ, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
+  } else if (unscaled) {
+    // Each edge rounded on its own, so sprites laid edge to edge (the sea's see-through tiles)
+    // neither overlap into a darker seam nor leave a gap; the copy gives up at most the art's
+    // last pixel column or row.
+    const int left = static_cast<int>(std::lround(target.x));
+    const int top = static_cast<int>(std::lround(target.y));
+    const int right = static_cast<int>(std::lround(target.x + target.w));
+    const int bottom = static_cast<int>(std::lround(target.y + target.h));
+    const SDL_Rect part{0, 0, std::min(sized.width, right - left),
+                        std::min(sized.height, bottom - top)};
+    const SDL_Rect whole{left, top, part.w, part.h};
+    SDL_RenderCopy(renderer_, sized.texture, &part, &whole);
+  } else {
+    SDL_RenderCopyF(renderer_, sized.texture, nullptr, &target);
+  }
+
+  if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,52 @@
+#include "backends/sdl/ui_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/sdl/color_bytes.h"
+#include "platform/sprite_catalog.h"
+
+namespace engine::sdl {
+
+void UIPainter::Draw(const std::vector<UIDrawItem>& items, const std::string& folder,
+                     int frameHeight) {
+  for (const UIDrawItem& item : items) {
+    const SDL_FRect target{item.rect.x,
+                           static_cast<float>(frameHeight) - item.rect.y - item.rect.height,
+                           item.rect.width, item.rect.height};
+    if (item.kind == UIDrawItem::Kind::Text) {
+      text_.Draw(item, target);
+    } else {
+      DrawImage(item, target, folder);
+    }
+  }
+}
+
+void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
+                          const std::string& folder) {
+  if (target.w <= 0 || target.h <= 0) return;
+  const SDL_Color tint = ToSdlColor(item.color);
+  if (!item.sprite) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+    SDL_RenderFillRectF(renderer_, &target);
+    return;
+  }
+  const int width = std::max(1, static_cast<int>(std::lround(target.w)));
+  const int height = std::max(1, static_cast<int>(std::lround(target.h)));
+  const SizedTexture sized = textures_.Get(folder, item.sprite->file, width, height);
+  if (!sized.texture) return;
+  SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(sized.texture, tint.a);
+  const bool unscaled = std::abs(target.w - static_cast<float>(sized.width)) < 1.0f &&
+                        std::abs(target.h - static_cast<float>(sized.height)) < 1.0f;
+  if (unscaled) {
+    const SDL_Rect whole{static_cast<int>(std::lround(target.x)),
+                         static_cast<int>(std::lround(target.y)), sized.width, sized.height};
+    SDL_RenderCopy(renderer_, sized.texture, nullptr, &whole);
+  } else {
+    SDL_RenderCopyF(renderer_, sized.texture, nullptr, &target);
+  }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,32 @@
+// The interface on top of the world: pictures, plain tinted rectangles and texts, back to
+// front, in screen pixels.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/sdl/text_painter.h"
+#include "backends/sdl/texture_cache.h"
+#include "platform/ui_draw.h"
+
+namespace engine::sdl {
+
+class UIPainter {
+ public:
+  UIPainter(SDL_Renderer* renderer, TextureCache& textures, TextPainter& text)
+      : renderer_(renderer), textures_(textures), text_(text) {}
+
+  // Draws `items` onto a frame `frameHeight` pixels tall; pictures are read from `folder`.
+  void Draw(const std::vector<UIDrawItem>& items, const std::string& folder, int frameHeight);
+
+ private:
+  void DrawImage(const UIDrawItem& item, const SDL_FRect& target, const std::string& folder);
+
+  SDL_Renderer* renderer_;
+  TextureCache& textures_;
+  TextPainter& text_;
+};
+
+}  // namespace engine::sdl
