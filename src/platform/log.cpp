@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -35,15 +36,18 @@ Log::Sink Log::SetSink(Sink sink) {
 }
 
 std::string FormatFloat(float value) {
-  // The shortest text that reads back as the same float.
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-  for (int precision = 1; precision <= 9; ++precision) {
-    char candidate[32];
-    std::snprintf(candidate, sizeof candidate, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(candidate, nullptr) == value) return candidate;
+  // The shortest text that reads back as the same float, with an exponent only where plain
+  // digits cannot say it ("3e+01" reads back as 30 too, but "30" is what a player reads).
+  char candidate[32];
+  for (bool exponent : {false, true}) {
+    for (int precision = 1; precision <= 9; ++precision) {
+      std::snprintf(candidate, sizeof candidate, "%.*g", precision, static_cast<double>(value));
+      if (std::strtof(candidate, nullptr) == value && (exponent || !std::strchr(candidate, 'e'))) {
+        return candidate;
+      }
+    }
   }
-  return buffer;
+  return candidate;
 }
 
 }  // namespace engine
