@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ref.h"
+
 namespace engine {
 namespace {
 // A wait that lands within this of its deadline counts as over, so 30 frames of 1/60 s make
@@ -82,13 +84,18 @@ bool RoutineScheduler::IsDue(const Slot& slot) const {
   return false;
 }
 
+bool RoutineScheduler::OwnerIsGone(const Slot& slot) const {
+  const Entity* owner = HandleTable::Resolve(slot.ownerIndex, slot.ownerGeneration);
+  return !owner || owner->IsDestroyed();
+}
+
 void RoutineScheduler::ResumeDue() {
   // Routines started during this pass ran their first step already; they wait for the next.
   const std::size_t count = order_.size();
   inPass_ = true;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t index = order_[i];
-    if (!slots_[index].inUse || !IsDue(slots_[index])) continue;
+    if (!slots_[index].inUse || OwnerIsGone(slots_[index]) || !IsDue(slots_[index])) continue;
     slots_[index].executing = true;
     Routine::Handle handle = slots_[index].handle;
     handle.resume();

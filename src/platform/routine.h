@@ -133,6 +133,8 @@ class RoutineScheduler {
   void Stop(std::uint32_t index, std::uint32_t generation);
   void Arm(Slot& slot);
   bool IsDue(const Slot& slot) const;
+  // An owner marked for destruction never runs its routines again; the flush ends them.
+  bool OwnerIsGone(const Slot& slot) const;
   void Free(std::uint32_t index);
 
   const Clock& clock_;

@@ -62,8 +62,8 @@ void TweenSystem::Advance() {
     if (!owner) continue;
     Tween& tween = tweens_[i];
     tween.elapsed += clock_.deltaTime;
-    bool finished = tween.elapsed + 1e-6f >= tween.duration;
-    float t = finished ? 1.0f : DefaultEase(tween.elapsed / tween.duration);
+    bool finished = tween.elapsed + 1e-6 >= tween.duration;
+    float t = finished ? 1.0f : DefaultEase(static_cast<float>(tween.elapsed / tween.duration));
     if (tween.isPosition) {
       owner->transform().SetPosition(finished ? tween.toPosition
                                               : Lerp(tween.fromPosition, tween.toPosition, t));

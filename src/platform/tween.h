@@ -48,7 +48,7 @@ class TweenSystem {
     std::function<void(Color)> applyColor;
     std::function<void()> onComplete;
     float duration = 0;
-    float elapsed = 0;
+    double elapsed = 0;  // a float sum of 1/60 s frames falls short of two seconds
     std::uint64_t startFrame = 0;
   };
   void Begin(Tween tween);

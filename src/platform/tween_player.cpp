@@ -10,6 +10,10 @@
 #include "platform/world.h"
 
 namespace engine {
+namespace {
+// Fixed steps of game time add up a hair short of a clip's end; this close counts as there.
+constexpr double kEndTolerance = 1e-6;
+}  // namespace
 
 void TweenPlayer::OnEnable() {
   world().tweens().AddPlayer(*this);
@@ -37,13 +41,13 @@ void TweenPlayer::Advance(float seconds) {
     SetEnabled(false);
     return;
   }
-  float step = clip_->duration() > 0 ? seconds / clip_->duration() : 1.0f;
+  double step = clip_->duration() > 0 ? seconds / static_cast<double>(clip_->duration()) : 1.0;
   factor_ += forward_ ? step : -step;
   bool finished = false;
   switch (clip_->style()) {
     case TweenStyle::Once:
-      finished = factor_ >= 1.0f || factor_ <= 0.0f;
-      factor_ = std::clamp(factor_, 0.0f, 1.0f);
+      finished = forward_ ? factor_ + kEndTolerance >= 1.0 : factor_ <= kEndTolerance;
+      if (finished) factor_ = forward_ ? 1.0 : 0.0;
       break;
     case TweenStyle::Loop:
       factor_ -= std::floor(factor_);
@@ -62,7 +66,7 @@ void TweenPlayer::Advance(float seconds) {
 
 void TweenPlayer::Apply() {
   if (!clip_) return;
-  ClipPose pose = clip_->Sample(factor_);
+  ClipPose pose = clip_->Sample(static_cast<float>(factor_));
   Transform& t = transform();
   if (pose.position) t.SetLocalPosition(*pose.position);
   if (pose.scale) t.SetLocalScale(*pose.scale);

@@ -26,7 +26,7 @@ class TweenPlayer : public Component {
   void Play(bool forward);
   // Jumps to that point of the animation (0 start, 1 end) and shows it at once.
   void SetNormalizedTime(float t);
-  float normalizedTime() const { return factor_; }
+  float normalizedTime() const { return static_cast<float>(factor_); }
   bool playsForward() const { return forward_; }
   float duration() const;
 
@@ -38,7 +38,7 @@ class TweenPlayer : public Component {
 
   std::shared_ptr<const TweenClip> clip_;
   bool forward_ = true;
-  float factor_ = 0;
+  double factor_ = 0;  // summed frame by frame: a float sum drifts off a long clip's end
 };
 
 }  // namespace engine

@@ -185,6 +185,10 @@ void World::MarkDestroyed(GameObject& object) {
 }
 
 void World::DestroyNow(GameObject& object) {
+  if (freeing_) {
+    Destroy(object);
+    return;
+  }
   MarkDestroyed(object);
   Free(object);
 }
@@ -198,6 +202,7 @@ void World::Free(GameObject& object) {
   // Find the object's storage before anything runs: a callback may free other objects.
   std::vector<GameObject*> subtree;
   CollectSubtree(object, subtree);
+  freeing_ = true;
   for (GameObject* member : subtree) {
     member->destroyed_ = true;
     for (auto& component : member->components_) {
@@ -223,6 +228,7 @@ void World::Free(GameObject& object) {
     member->transform().children_.clear();
     objects_[member->storageIndex_].reset();
   }
+  freeing_ = false;
 }
 
 void World::Flush() {
@@ -265,6 +271,8 @@ void World::ApplyPendingScene() {
   if (pendingScene_.empty()) return;
   std::string name;
   name.swap(pendingScene_);
+  // What was destroyed before the change goes first: nothing marked may outlive its scene.
+  Flush();
   std::vector<Ref<GameObject>> roots;
   for (auto& object : objects_) {
     if (object && !object->transform().parent() && !object->surviveSceneChange_) {
@@ -272,7 +280,6 @@ void World::ApplyPendingScene() {
     }
   }
   for (auto& root : roots) root.With([this](GameObject& object) { DestroyNow(object); });
-  pendingDestroy_.clear();
   if (preferences_) preferences_->Flush();
   activeScene_ = name;
   const SceneBuilder builder = scenes_[name];

@@ -67,7 +67,8 @@ class World {
                           GameObject* parent = nullptr);
   // Marks the object and its children; they are skipped from now on and freed at the flush.
   void Destroy(GameObject& object);
-  // Frees the object and its children at once.
+  // Frees the object and its children at once; called from an OnDisable or OnDestroy while
+  // something is being freed, it marks them for the next flush instead.
   void DestroyNow(GameObject& object);
   void DontDestroyOnLoad(GameObject& object);
 
@@ -150,6 +151,7 @@ class World {
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   int assembleDepth_ = 0;
+  bool freeing_ = false;  // inside Free, where the hierarchy being freed is mid-change
 
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
