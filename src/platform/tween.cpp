@@ -68,10 +68,11 @@ void TweenSystem::Advance() {
       owner->transform().SetPosition(finished ? tween.toPosition
                                               : Lerp(tween.fromPosition, tween.toPosition, t));
     } else if (tween.applyColor) {
+      // The setter may start tweens and move the vector: `tween` is not used after it.
       tween.applyColor(finished ? tween.toColor : Lerp(tween.fromColor, tween.toColor, t));
     }
     if (finished) {
-      tween.owner.Reset();  // removed below; the callback may add tweens and move the vector
+      tweens_[i].owner.Reset();  // removed below; the callback may add tweens too
       std::function<void()> onComplete = std::move(tweens_[i].onComplete);
       if (onComplete) onComplete();
     }

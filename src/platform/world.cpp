@@ -18,7 +18,9 @@ World::World()
 
 World::~World() {
   // Objects go first, while the routines and tweens they own still exist to be ended.
-  for (auto& object : objects_) {
+  // By index: an OnDestroy may still create objects while the world is torn down.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* object = objects_[i].get();
     if (object && !object->transform().parent()) Free(*object);
   }
 }
