@@ -12,8 +12,9 @@ TEST(FormatFloat, PrintsTheShortestTextThatReadsBack) {
   } cases[] = {{0, "0"},          {30, "30"},
                {51, "51"},        {120, "120"},
                {12.5f, "12.5"},   {0.1f, "0.1"},
-               {-7.25f, "-7.25"}, {1.0f / 3, "0.333333343"},
-               {1e20f, "1e+20"},  {123456.7f, "123456.7"}};
+               {-7.25f, "-7.25"}, {1.0f / 3, "0.33333334"},
+               {1e20f, "1e+20"},  {123456.7f, "123456.7"},
+               {1000, "1000"},    {-3, "-3"}};
   for (const auto& c : cases) EXPECT_EQ(engine::FormatFloat(c.value), c.text) << c.value;
 }
 

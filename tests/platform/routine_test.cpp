@@ -153,12 +153,14 @@ TEST_F(RoutineTest, StopEndsAWaitingRoutineAtOnceAndAStaleHandleStopsNothing) {
 
   int laterResumes = 0;
   bool laterReleased = false;
-  const RoutineHandle later = host.StartRoutine(CountFramesForever(&laterResumes, &laterReleased));
+  RoutineHandle later = host.StartRoutine(CountFramesForever(&laterResumes, &laterReleased));
   handle.Stop();
   EXPECT_TRUE(later.IsRunning()) << "the old handle may name the same slot";
   test.Step();
   EXPECT_EQ(laterResumes, 1);
   RoutineHandle().Stop();
+  later.Stop();
+  EXPECT_TRUE(laterReleased);
 }
 
 TEST_F(RoutineTest, ARoutineEndsWithItsOwnerAndIsNeverResumedAgain) {

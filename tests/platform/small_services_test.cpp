@@ -7,9 +7,7 @@
 
 #include "platform/audio.h"
 #include "platform/input.h"
-#include "platform/log.h"
 #include "platform/random.h"
-#include "support/log_capture.h"
 
 namespace {
 
@@ -144,25 +142,6 @@ TEST(Random, FloatRangesStayWithinTheirBounds) {
   EXPECT_LT(lowest, -1.4f);
   EXPECT_GT(highest, 2.4f);
   EXPECT_FLOAT_EQ(engine::Random::Range(3.0f, 3.0f), 3.0f);
-}
-
-TEST(Log, LinesGoToTheSinkInPlaceWithTheirLevel) {
-  testing_support::LogCapture capture;
-  engine::Log::Info("hop");
-  engine::Log::Error("splash");
-  EXPECT_EQ(capture.lines(), (std::vector<std::string>{"hop", "splash"}));
-  EXPECT_EQ(capture.errors(), (std::vector<std::string>{"splash"}));
-}
-
-TEST(Log, FormatFloatWritesTheShortestExactDecimal) {
-  struct Case {
-    float value;
-    const char* text;
-  };
-  for (const Case c : {Case{51, "51"}, Case{30, "30"}, Case{120, "120"}, Case{1000, "1000"},
-                       Case{12.5f, "12.5"}, Case{0.1f, "0.1"}, Case{-3, "-3"}, Case{0, "0"}}) {
-    EXPECT_EQ(engine::FormatFloat(c.value), c.text);
-  }
 }
 
 }  // namespace
