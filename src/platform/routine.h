@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/coroutine.h"
+#include "platform/routine_frame_pool.h"
 
 namespace engine {
 
@@ -50,6 +51,11 @@ class [[nodiscard]] Routine {
  public:
   struct promise_type {
     WaitRequest wait;
+
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      routine_frames::Release(frame, size);
+    }
 
     Routine get_return_object() {
       return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));

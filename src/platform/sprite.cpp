@@ -69,21 +69,25 @@ void BuildDrawList(World& world, std::vector<DrawItem>& out) {
   struct Keyed {
     const SpriteRenderer* renderer;
     std::uint64_t creation;
+    std::size_t registration;  // tells apart two renderers of one object
   };
   static std::vector<Keyed> keyed;  // kept between frames: no allocation per frame
   keyed.clear();
   for (const SpriteRenderer* renderer : world.renderables().sprites.items()) {
     if (!renderer->isActiveAndEnabled() || !renderer->info() || renderer->IsDestroyed()) continue;
-    keyed.push_back({renderer, renderer->gameObject().creationIndex()});
+    keyed.push_back({renderer, renderer->gameObject().creationIndex(), keyed.size()});
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  // A total order, so a plain sort gives the same list as a stable one without the stable
+  // sort's scratch buffer, which it would ask the heap for every frame.
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.renderer->sortingLayer != b.renderer->sortingLayer) {
       return a.renderer->sortingLayer < b.renderer->sortingLayer;
     }
     if (a.renderer->sortingOrder != b.renderer->sortingOrder) {
       return a.renderer->sortingOrder < b.renderer->sortingOrder;
     }
-    return a.creation < b.creation;
+    if (a.creation != b.creation) return a.creation < b.creation;
+    return a.registration < b.registration;
   });
   for (const Keyed& entry : keyed) {
     const SpriteRenderer& renderer = *entry.renderer;

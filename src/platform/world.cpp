@@ -154,7 +154,8 @@ void World::OnEnabledChanged(Component& component) {
 
 void World::RunPendingStarts() {
   // Starts queued by these Starts run next frame, like anything added mid-pass.
-  std::vector<Ref<Component>> due;
+  // The two lists trade places each frame and keep their room, so a steady frame allocates nothing.
+  std::vector<Ref<Component>> due = std::move(startsDue_);
   due.swap(pendingStarts_);
   for (auto& handle : due) {
     Component* component = handle.Get();
@@ -164,6 +165,8 @@ void World::RunPendingStarts() {
     component->started_ = true;
     component->Start();
   }
+  due.clear();
+  startsDue_ = std::move(due);
 }
 
 void World::RunPass(void (Component::*step)()) {
@@ -202,7 +205,8 @@ void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 
 void World::Free(GameObject& object) {
   // Find the object's storage before anything runs: a callback may free other objects.
-  std::vector<GameObject*> subtree;
+  std::vector<GameObject*> subtree = std::move(freeScratch_);
+  subtree.clear();
   CollectSubtree(object, subtree);
   freeing_ = true;
   for (GameObject* member : subtree) {
@@ -231,14 +235,17 @@ void World::Free(GameObject& object) {
     objects_[member->storageIndex_].reset();
   }
   freeing_ = false;
+  freeScratch_ = std::move(subtree);
 }
 
 void World::Flush() {
-  std::vector<Ref<GameObject>> due;
+  std::vector<Ref<GameObject>> due = std::move(destroyDue_);
   due.swap(pendingDestroy_);
   for (auto& handle : due) {
     if (GameObject* object = handle.GetIncludingMarked()) Free(*object);
   }
+  due.clear();
+  destroyDue_ = std::move(due);
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->storageIndex_ = i;
   components_.erase(std::remove_if(components_.begin(), components_.end(),

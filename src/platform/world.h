@@ -149,7 +149,10 @@ class World {
   std::vector<Ref<Component>> components_;  // attach order, for the per-frame passes
   std::vector<Ref<Component>> passScratch_;
   std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<Component>> startsDue_;
   std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<GameObject>> destroyDue_;
+  std::vector<GameObject*> freeScratch_;
   int assembleDepth_ = 0;
   bool freeing_ = false;  // inside Free, where the hierarchy being freed is mid-change
 
