@@ -29,6 +29,15 @@ void FallIntoTheWater(GameSceneRun& run) {
   ASSERT_TRUE(run.tw.StepUntil([&] { return run.tw.log.Contains("You're dead! Restart Game"); }));
 }
 
+// The road of level 1 is searched half a second after its build starts; the label says so.
+void ExpectLevelOneBuiltHalfASecondLater(GameSceneRun& run) {
+  const std::optional<int> building =
+      run.FramesUntil([&] { return run.label() == "Building Level 1"; }, 60);
+  ASSERT_TRUE(building.has_value());
+  EXPECT_GE(*building, 29);
+  EXPECT_LE(*building, 31);
+}
+
 TEST(GameControllerTest, TheLabelShowsTheBestThenTheLevelBeingBuiltThenTheScore) {
   for (int stored : {0, 7}) {
     SCOPED_TRACE("stored best " + std::to_string(stored));
@@ -39,12 +48,7 @@ TEST(GameControllerTest, TheLabelShowsTheBestThenTheLevelBeingBuiltThenTheScore)
     EXPECT_EQ(run.label(), "Best: " + std::to_string(stored)) << "from the very first frame";
     EXPECT_EQ(run.game().CurrentLevel(), 1);
 
-    // The road is searched 0.5 s after the scene opened in frame 1.
-    const std::optional<int> building =
-        run.FramesUntil([&] { return run.label() == "Building Level 1"; }, 60);
-    ASSERT_TRUE(building.has_value());
-    EXPECT_GE(*building, 29);
-    EXPECT_LE(*building, 31);
+    ExpectLevelOneBuiltHalfASecondLater(run);
 
     ASSERT_TRUE(run.StepUntilPlaying());
     EXPECT_EQ(run.label(), "0");
@@ -112,11 +116,7 @@ TEST(GameControllerTest, AFallRebuildsLevelOneInPlaceWithTheSameRabbit) {
   EXPECT_FALSE(run.playing());
 
   // No scene loader: level 1 is built again at once, in this scene.
-  const std::optional<int> building =
-      run.FramesUntil([&] { return run.label() == "Building Level 1"; }, 60);
-  ASSERT_TRUE(building.has_value());
-  EXPECT_GE(*building, 29);
-  EXPECT_LE(*building, 31);
+  ExpectLevelOneBuiltHalfASecondLater(run);
   ASSERT_TRUE(run.StepUntilPlaying());
 
   EXPECT_EQ(run.rabbit(), rabbit) << "the rabbit is reused, not cloned again";
