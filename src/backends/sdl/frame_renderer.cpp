@@ -7,6 +7,26 @@
 #include "platform/ui_draw_list.h"
 
 namespace engine::sdl {
+namespace {
+
+// The software renderer blends straight into the frame's pixels: in the window's own format
+// it takes the same blend loops a window would, and the copy to the window is a plain copy
+// instead of a conversion of every pixel. Other renderers keep the common ARGB.
+Uint32 FrameFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) {
+    return SDL_PIXELFORMAT_ARGB8888;
+  }
+  SDL_Window* window = SDL_RenderGetWindow(renderer);
+  if (!window) return SDL_PIXELFORMAT_ARGB8888;
+  const Uint32 format = SDL_GetWindowPixelFormat(window);
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    if (info.texture_formats[i] == format) return format;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::string fontFile)
     : renderer_(renderer),
@@ -22,8 +42,8 @@ FrameRenderer::~FrameRenderer() {
 bool FrameRenderer::PrepareFrame(int width, int height) {
   if (frame_ && width == frameWidth_ && height == frameHeight_) return true;
   if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width,
-                             height);
+  frame_ =
+      SDL_CreateTexture(renderer_, FrameFormat(renderer_), SDL_TEXTUREACCESS_TARGET, width, height);
   if (!frame_) {
     Log::Error("FrameRenderer: cannot make a " + std::to_string(width) + "x" +
                std::to_string(height) + " frame: " + SDL_GetError());
@@ -56,9 +76,8 @@ void FrameRenderer::Present(World& world) {
   BuildUIDrawList(world, uiDrawList_);
   ui_.Draw(uiDrawList_, folder, frameHeight_);
 
+  // The frame, copied without blending, covers the whole window: no clear needed under it.
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 

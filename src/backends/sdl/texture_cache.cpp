@@ -84,6 +84,14 @@ SizedTexture TextureCache::Rasterize(const Picture& picture, const std::string& 
     if (surface) SDL_FreeSurface(surface);
     return {};
   }
+  // SDL_image hands vector art over as RGBA bytes; in ARGB, the frame's own channel order, the
+  // software renderer blends a picture on its fast path instead of repacking every pixel.
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      SDL_FreeSurface(surface);
+      surface = argb;
+    }
+  }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SizedTexture sized{texture, surface->w, surface->h};
   SDL_FreeSurface(surface);
