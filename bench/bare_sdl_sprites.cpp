@@ -3,20 +3,31 @@
 // copied unscaled with alpha into a 390×844 software frame).
 //
 //   bare_sdl_sprites [SPRITES [FRAMES [DATA_FOLDER]]]
+//   bare_sdl_sprites --replay FILE [FRAMES]
 //
 // Sprite i is the catalog's (i mod count)-th picture in file order, its pivot at pixel
 // ((i * 37) mod 390, (i * 53) mod 844) from the top-left, drawn back to front in i order.
+//
+// --replay draws the frames of a draw replay that the game's drawn-frame benchmark wrote: the
+// same pictures (their pixels as the game rasterized them), the same calls in the same order
+// with the same tints, clips and rectangles, straight into the window; FRAMES (default: the
+// replay's own count) cycles through them.
+//
 // Prints the mean time of one frame: clear, every copy, present.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "draw_replay.h"
 
 namespace {
 
@@ -78,6 +89,11 @@ std::vector<Picture> LoadPictures(SDL_Renderer* renderer, const std::string& art
       std::fprintf(stderr, "bare_sdl_sprites: skipping %s: %s\n", path.c_str(), SDL_GetError());
       continue;
     }
+    // The backend's own channel order for pictures, which the software renderer blends fastest.
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      SDL_FreeSurface(surface);
+      surface = argb;
+    }
     picture.texture = SDL_CreateTextureFromSurface(renderer, surface);
     picture.width = surface->w;
     picture.height = surface->h;
@@ -89,35 +105,49 @@ std::vector<Picture> LoadPictures(SDL_Renderer* renderer, const std::string& art
   return pictures;
 }
 
-}  // namespace
+struct Screen {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
 
-int main(int argc, char** argv) {
-  const int sprites = argc > 1 ? std::atoi(argv[1]) : 500;
-  const int frames = argc > 2 ? std::atoi(argv[2]) : 200;
-  const std::string data = argc > 3 ? argv[3] : RR_DATA_DIR;
-  if (sprites < 0 || frames <= 0) {
-    std::fprintf(stderr, "usage: bare_sdl_sprites [SPRITES [FRAMES [DATA_FOLDER]]]\n");
-    return 2;
-  }
-
+// A software renderer on an offscreen window, as the game's headless backend has.
+bool OpenScreen(Screen& screen, int width, int height) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_sdl_sprites: %s\n", SDL_GetError());
-    return 1;
+    return false;
   }
-  SDL_Window* window = SDL_CreateWindow("bare_sdl_sprites", 0, 0, kWidth, kHeight, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-  if (!renderer) {
+  screen.window = SDL_CreateWindow("bare_sdl_sprites", 0, 0, width, height, 0);
+  screen.renderer =
+      screen.window ? SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (!screen.renderer) {
     std::fprintf(stderr, "bare_sdl_sprites: %s\n", SDL_GetError());
     SDL_Quit();
-    return 1;
+    return false;
   }
+  return true;
+}
 
+void CloseScreen(Screen& screen) {
+  SDL_DestroyRenderer(screen.renderer);
+  SDL_DestroyWindow(screen.window);
+  SDL_Quit();
+}
+
+double SecondsSince(Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+int DrawCatalog(int sprites, int frames, const std::string& data) {
+  Screen screen;
+  if (!OpenScreen(screen, kWidth, kHeight)) return 1;
+  SDL_Renderer* renderer = screen.renderer;
   std::vector<Picture> pictures = LoadPictures(renderer, data + "/art");
   if (pictures.empty()) {
     std::fprintf(stderr, "bare_sdl_sprites: no pictures to draw\n");
-    SDL_Quit();
+    CloseScreen(screen);
     return 1;
   }
 
@@ -136,14 +166,130 @@ int main(int argc, char** argv) {
     }
     SDL_RenderPresent(renderer);
   }
-  const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
+  const double seconds = SecondsSince(start);
   std::printf("bare_sdl_sprites: %d sprites of %zu pictures, %d frames, %.3f ms per frame\n",
               sprites, pictures.size(), frames, seconds * 1000.0 / frames);
 
   for (Picture& picture : pictures) SDL_DestroyTexture(picture.texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  CloseScreen(screen);
   return 0;
+}
+
+// The replay's pictures as textures of the same pixel format, blend and scale mode the game's
+// had; their pixels are let go once uploaded.
+std::vector<SDL_Texture*> UploadPictures(SDL_Renderer* renderer,
+                                         std::vector<draw_replay::Picture>& pictures) {
+  std::vector<SDL_Texture*> textures;
+  for (draw_replay::Picture& picture : pictures) {
+    SDL_Texture* texture = SDL_CreateTexture(renderer, picture.format, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
+    if (!texture || SDL_UpdateTexture(texture, nullptr, picture.pixels.data(),
+                                      picture.width * SDL_BYTESPERPIXEL(picture.format)) != 0) {
+      std::fprintf(stderr, "bare_sdl_sprites: cannot make a replay texture: %s\n", SDL_GetError());
+      for (SDL_Texture* made : textures) SDL_DestroyTexture(made);
+      if (texture) SDL_DestroyTexture(texture);
+      return {};
+    }
+    SDL_SetTextureBlendMode(texture, picture.blend);
+    SDL_SetTextureScaleMode(texture, picture.scale);
+    textures.push_back(texture);
+    std::vector<Uint8>().swap(picture.pixels);
+  }
+  return textures;
+}
+
+// One call as the game made it, its tint and clip set around it the way the backend sets them.
+void Draw(SDL_Renderer* renderer, const std::vector<SDL_Texture*>& textures,
+          const draw_replay::Op& op) {
+  using draw_replay::Call;
+  const SDL_Color& c = op.color;
+  if (op.call == Call::Clear) {
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+    return;
+  }
+  if (op.clipped) SDL_RenderSetClipRect(renderer, &op.clip);
+  if (op.call == Call::FillF) {
+    SDL_SetRenderDrawBlendMode(renderer, op.fillBlend);
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer, &op.targetF);
+  } else {
+    SDL_Texture* texture = textures[static_cast<std::size_t>(op.picture)];
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const SDL_Rect* source = op.hasSource ? &op.source : nullptr;
+    if (op.call == Call::Copy) {
+      SDL_RenderCopy(renderer, texture, source, &op.target);
+    } else if (op.call == Call::CopyF) {
+      SDL_RenderCopyF(renderer, texture, source, &op.targetF);
+    } else {
+      SDL_RenderCopyExF(renderer, texture, source, &op.targetF, op.angle,
+                        op.hasCentre ? &op.centre : nullptr,
+                        static_cast<SDL_RendererFlip>(op.flip));
+    }
+  }
+  if (op.clipped) SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+int DrawReplay(const std::string& path, int frames) {
+  std::string error;
+  std::optional<draw_replay::Replay> replay = draw_replay::Read(path, error);
+  if (!replay) {
+    std::fprintf(stderr, "bare_sdl_sprites: %s\n", error.c_str());
+    return 1;
+  }
+  const int recorded = static_cast<int>(replay->frames.size());
+  if (frames <= 0) frames = recorded;
+  std::size_t calls = 0;
+  for (const auto& frame : replay->frames) calls += frame.size();
+
+  Screen screen;
+  if (!OpenScreen(screen, replay->width, replay->height)) return 1;
+  const std::vector<SDL_Texture*> textures = UploadPictures(screen.renderer, replay->pictures);
+  if (textures.size() != replay->pictures.size()) {
+    CloseScreen(screen);
+    return 1;
+  }
+
+  const Uint64 start = SDL_GetPerformanceCounter();
+  for (int frame = 0; frame < frames; ++frame) {
+    for (const draw_replay::Op& op : replay->frames[static_cast<std::size_t>(frame % recorded)]) {
+      Draw(screen.renderer, textures, op);
+    }
+    SDL_RenderPresent(screen.renderer);
+  }
+  const double seconds = SecondsSince(start);
+  std::printf(
+      "bare_sdl_sprites: replay of %d frames, %.1f calls and %zu pictures, %d frames drawn, "
+      "%.3f ms per frame (%.1f MB of calls held)\n",
+      recorded, static_cast<double>(calls) / recorded, textures.size(), frames,
+      seconds * 1000.0 / frames,
+      static_cast<double>(calls * sizeof(draw_replay::Op)) / (1024.0 * 1024.0));
+
+  for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
+  CloseScreen(screen);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--replay") == 0) {
+    const int frames = argc > 3 ? std::atoi(argv[3]) : 0;
+    if (argc < 3 || frames < 0) {
+      std::fprintf(stderr, "usage: bare_sdl_sprites --replay FILE [FRAMES]\n");
+      return 2;
+    }
+    return DrawReplay(argv[2], frames);
+  }
+  const int sprites = argc > 1 ? std::atoi(argv[1]) : 500;
+  const int frames = argc > 2 ? std::atoi(argv[2]) : 200;
+  const std::string data = argc > 3 ? argv[3] : RR_DATA_DIR;
+  if (sprites < 0 || frames <= 0) {
+    std::fprintf(stderr,
+                 "usage: bare_sdl_sprites [SPRITES [FRAMES [DATA_FOLDER]]]\n"
+                 "       bare_sdl_sprites --replay FILE [FRAMES]\n");
+    return 2;
+  }
+  return DrawCatalog(sprites, frames, data);
 }
