@@ -12,6 +12,9 @@ namespace {
 constexpr int kSampleRate = 44100;
 constexpr int kStereo = 2;
 constexpr int kBufferSamples = 1024;
+// SDL waits out twice a device's buffer when it closes it. Nobody hears a silent device, so a
+// short buffer costs nothing there and keeps a headless run's exit quick.
+constexpr int kSilentBufferSamples = 128;
 
 }  // namespace
 
@@ -27,9 +30,9 @@ AudioPlayer::~AudioPlayer() {
   if (mixerStarted_) Mix_Quit();
 }
 
-bool AudioPlayer::StartDevice() {
+bool AudioPlayer::StartDevice(int bufferSamples) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kStereo, kBufferSamples) == 0) return true;
+  if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kStereo, bufferSamples) == 0) return true;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
 }
@@ -39,11 +42,11 @@ void AudioPlayer::Open(bool headless, std::string dataFolder) {
   Mix_Init(MIX_INIT_OGG);
   mixerStarted_ = true;
   if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  open_ = StartDevice();
+  open_ = StartDevice(headless ? kSilentBufferSamples : kBufferSamples);
   if (open_ || headless) return;
   const std::string why = SDL_GetError();
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  open_ = StartDevice();
+  open_ = StartDevice(kSilentBufferSamples);
   Log::Info("AudioPlayer: no sound device (" + why + "); " +
             (open_ ? "sounds play into a silent one" : "the game runs silent"));
 }

@@ -36,7 +36,7 @@ class AudioPlayer {
     int volume = -1;
   };
 
-  bool StartDevice();
+  bool StartDevice(int bufferSamples);
   void SyncChannel(AudioMixer& mixer, AudioMixer::ChannelId id);
   // Null (logged once) when the clip cannot be read.
   Mix_Chunk* Clip(const std::string& clip);
