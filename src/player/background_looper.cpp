@@ -1,5 +1,7 @@
 #include "player/background_looper.h"
 
+#include <cmath>
+
 #include "platform/camera.h"
 #include "platform/game_object.h"
 #include "platform/sprite.h"
@@ -32,6 +34,22 @@ bool BackgroundLooper::AddTile(float x, float y) {
   return true;
 }
 
+bool BackgroundLooper::Overlaps(const GameObject& tile, float left, float right, float bottom,
+                                float top) const {
+  const engine::Vec3 p = tile.transform().position();
+  const float w2 = spriteWidth_ * 0.5f;
+  const float h2 = spriteHeight_ * 0.5f;
+  return p.x + w2 > left && p.x - w2 < right && p.y + h2 > bottom && p.y - h2 < top;
+}
+
+bool BackgroundLooper::AnyTileInView(float left, float right, float bottom, float top) const {
+  for (const auto& tile : spritePool_) {
+    const GameObject* object = tile.Get();
+    if (object && Overlaps(*object, left, right, bottom, top)) return true;
+  }
+  return false;
+}
+
 void BackgroundLooper::Update() {
   const engine::Camera* camera = world().mainCamera();
   if (!camera || spriteWidth_ <= 0 || spriteHeight_ <= 0) return;
@@ -45,6 +63,18 @@ void BackgroundLooper::Update() {
   const float w2 = spriteWidth_ * 0.5f;
   const float h2 = spriteHeight_ * 0.5f;
 
+  // A long road's camera can glide past every tile before the water has caught up; tiles are
+  // only ever added next to visible ones, so without a new first tile under the camera the sea
+  // would be gone for the rest of the run. It goes first in the pool, so it grows first.
+  if (!AnyTileInView(left, right, bottom, top)) {
+    const float x = std::round(eye.x / spriteWidth_) * spriteWidth_;
+    const float y = std::round(eye.y / spriteHeight_) * spriteHeight_;
+    GameObject& seed =
+        world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
+    spritePool_.insert(spritePool_.begin(), engine::Ref<GameObject>(seed));
+    return;
+  }
+
   // At most one change per frame: one tile removed, or the missing neighbours of one tile
   // added. The background catches up with the view over a few frames.
   for (std::size_t i = 0; i < spritePool_.size(); ++i) {
@@ -54,9 +84,7 @@ void BackgroundLooper::Update() {
       return;
     }
     const engine::Vec3 p = tile->transform().position();
-    const bool overlaps =
-        p.x + w2 > left && p.x - w2 < right && p.y + h2 > bottom && p.y - h2 < top;
-    if (!overlaps) {
+    if (!Overlaps(*tile, left, right, bottom, top)) {
       spritePool_.erase(spritePool_.begin() + static_cast<std::ptrdiff_t>(i));
       world().Destroy(*tile);
       return;

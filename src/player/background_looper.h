@@ -25,6 +25,9 @@ class BackgroundLooper : public engine::Component {
  private:
   // True when a tile was added.
   bool AddTile(float x, float y);
+  bool Overlaps(const engine::GameObject& tile, float left, float right, float bottom,
+                float top) const;
+  bool AnyTileInView(float left, float right, float bottom, float top) const;
 
   float spriteWidth_ = 0;
   float spriteHeight_ = 0;

@@ -286,6 +286,28 @@ TEST(BackgroundLooperTest, AnEdgeExactlyOnTheViewsEdgeIsNeitherExtendedNorKept) 
   EXPECT_TRUE(Near(rig.Tiles()[0], {kTile, 0, 0}));
 }
 
+TEST(BackgroundLooperTest, ACameraThatOutrunsTheWaterFindsItAgain) {
+  // A long road's glide back to its start: 24 units down in a quarter of a second, faster than
+  // one change a frame can follow, so every tile drops out of view.
+  WaterRig rig(7.8f, {0, 40, -10}, 390, 844);
+  rig.tw.Step(60);
+  ASSERT_TRUE(CoversRect(rig.Tiles(), rig.View()));
+  for (int frame = 0; frame < 15; ++frame) {
+    rig.camera->transform().SetPosition(rig.camera->transform().position() - Vec3{0, 1.6f, 0});
+    rig.tw.Step();
+  }
+
+  // A new tile under the camera, on the same grid as the rest, and the sea grows back from it.
+  rig.tw.Step(60);
+  const std::vector<Vec3> tiles = rig.Tiles();
+  EXPECT_TRUE(CoversRect(tiles, rig.View()));
+  EXPECT_TRUE(NoTwoTilesInOnePlace(tiles));
+  for (const Vec3& t : tiles) {
+    EXPECT_NEAR(std::remainder(t.y, kTile), 0, 1e-3f) << t.y;
+    EXPECT_NEAR(std::remainder(t.x, kTile), 0, 1e-3f) << t.x;
+  }
+}
+
 // Moves its object a little every frame, as a hopping rabbit would.
 class Drifter : public engine::Component {
  public:
