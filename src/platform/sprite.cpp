@@ -1,6 +1,7 @@
 #include "platform/sprite.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -49,14 +50,36 @@ Rect SpriteMask::worldRect() const {
 
 namespace {
 
-const SpriteMask* MaskFor(const SpriteRenderer& renderer) {
+// The frame's working masks by the object that holds them, so each sprite's search up its
+// parents compares pointers instead of inspecting every component of every parent.
+struct MaskOwner {
+  const GameObject* owner;
+  std::size_t registration;  // keeps an object's masks in the order they were added
+  const SpriteMask* mask;
+};
+
+void CollectMaskOwners(const World& world, std::vector<MaskOwner>& owners) {
+  owners.clear();
+  for (const SpriteMask* mask : world.renderables().masks.items()) {
+    if (mask->isActiveAndEnabled()) owners.push_back({&mask->gameObject(), owners.size(), mask});
+  }
+  std::sort(owners.begin(), owners.end(), [](const MaskOwner& a, const MaskOwner& b) {
+    if (a.owner != b.owner) return std::less<const GameObject*>()(a.owner, b.owner);
+    return a.registration < b.registration;
+  });
+}
+
+// The nearest mask on the sprite's own object or a parent that covers the sprite's order.
+const SpriteMask* MaskFor(const SpriteRenderer& renderer, const std::vector<MaskOwner>& owners) {
+  if (owners.empty()) return nullptr;
+  const auto byOwner = [](const MaskOwner& entry, const GameObject* object) {
+    return std::less<const GameObject*>()(entry.owner, object);
+  };
   for (const Transform* t = &renderer.transform(); t; t = t->parent()) {
-    for (const auto& component : t->gameObject().components()) {
-      auto* mask = dynamic_cast<const SpriteMask*>(component.get());
-      if (mask && mask->isActiveAndEnabled() &&
-          mask->Affects(renderer.sortingLayer, renderer.sortingOrder)) {
-        return mask;
-      }
+    const GameObject* object = &t->gameObject();
+    for (auto it = std::lower_bound(owners.begin(), owners.end(), object, byOwner);
+         it != owners.end() && it->owner == object; ++it) {
+      if (it->mask->Affects(renderer.sortingLayer, renderer.sortingOrder)) return it->mask;
     }
   }
   return nullptr;
@@ -73,6 +96,8 @@ void BuildDrawList(World& world, std::vector<DrawItem>& out) {
   };
   static std::vector<Keyed> keyed;  // kept between frames: no allocation per frame
   keyed.clear();
+  static std::vector<MaskOwner> maskOwners;
+  CollectMaskOwners(world, maskOwners);
   for (const SpriteRenderer* renderer : world.renderables().sprites.items()) {
     if (!renderer->isActiveAndEnabled() || !renderer->info() || renderer->IsDestroyed()) continue;
     keyed.push_back({renderer, renderer->gameObject().creationIndex(), keyed.size()});
@@ -91,19 +116,18 @@ void BuildDrawList(World& world, std::vector<DrawItem>& out) {
   });
   for (const Keyed& entry : keyed) {
     const SpriteRenderer& renderer = *entry.renderer;
-    const Transform& t = renderer.transform();
-    Vec3 scale = t.lossyScale();
+    const WorldPose pose = renderer.transform().worldPose();
     DrawItem item;
     item.info = renderer.info();
     item.sprite = renderer.sprite();
-    item.position = t.position();
-    item.size = {renderer.info()->size.x * scale.x, renderer.info()->size.y * scale.y};
+    item.position = pose.position;
+    item.size = {renderer.info()->size.x * pose.scale.x, renderer.info()->size.y * pose.scale.y};
     item.pivot = renderer.info()->pivot;
-    item.angleZ = t.rotation().AngleZ();
+    item.angleZ = pose.rotation.AngleZ();
     item.color = renderer.color;
     item.sortingLayer = renderer.sortingLayer;
     item.sortingOrder = renderer.sortingOrder;
-    if (const SpriteMask* mask = MaskFor(renderer)) {
+    if (const SpriteMask* mask = MaskFor(renderer, maskOwners)) {
       item.clipped = true;
       item.clip = mask->worldRect();
     }

@@ -5,7 +5,15 @@
 namespace engine {
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-  return position() + rotation().Rotate(Scale(lossyScale(), local));
+  const WorldPose pose = worldPose();
+  return pose.position + pose.rotation.Rotate(Scale(pose.scale, local));
+}
+
+WorldPose Transform::worldPose() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  const WorldPose up = parent_->worldPose();
+  return {up.position + up.rotation.Rotate(Scale(up.scale, localPosition_)),
+          up.rotation * localRotation_, Scale(up.scale, localScale_)};
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

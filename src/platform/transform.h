@@ -9,6 +9,13 @@ namespace engine {
 
 class GameObject;
 
+// Where a transform stands in the world, all three parts found in one walk up the parents.
+struct WorldPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;  // lossy, as lossyScale()
+};
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -30,6 +37,7 @@ class Transform {
   void SetRotation(Quat rotation);
   // Product of the scales up the parent chain (rotation ignored, as sprites only turn about z).
   Vec3 lossyScale() const;
+  WorldPose worldPose() const;
 
   Transform* parent() const { return parent_; }
   const std::vector<Transform*>& children() const { return children_; }

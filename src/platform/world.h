@@ -101,6 +101,7 @@ class World {
   Input& input() { return *input_; }
   AudioMixer& audio() { return *audio_; }
   RenderRegistry& renderables() { return renderables_; }
+  const RenderRegistry& renderables() const { return renderables_; }
   SpriteCatalog& spriteCatalog() { return spriteCatalog_; }
   DataAssets& assets() { return assets_; }
   ScreenInfo& screen() { return screen_; }
