@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace rabbit {
 namespace {
@@ -42,7 +43,18 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options
       error = flag + " needs " + what;
       return false;
     };
-    long number = 0;
+    // The flag's value as a whole number in [min, max], taken off the command line.
+    auto takeNumber = [&](const char* what, long min, long max,
+                          const char* range) -> std::optional<long> {
+      if (!needValue(what)) return std::nullopt;
+      long number = 0;
+      if (!ParseLong(value, min, max, number)) {
+        error = flag + " needs " + range + ", not '" + value + "'";
+        return std::nullopt;
+      }
+      ++i;
+      return number;
+    };
     if (flag == "--help" || flag == "-h") {
       return ParseOutcome::Help;
     } else if (flag == "--headless") {
@@ -50,31 +62,19 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options
     } else if (flag == "--autoplay") {
       options.autoplay = true;
     } else if (flag == "--frames") {
-      if (!needValue("a number of frames")) return ParseOutcome::Error;
-      if (!ParseLong(value, 1, 100000000L, number)) {
-        error = "--frames needs a whole number from 1, not '" + std::string(value) + "'";
-        return ParseOutcome::Error;
-      }
-      options.frames = number;
-      ++i;
+      const auto frames = takeNumber("a number of frames", 1, 100000000L, "a whole number from 1");
+      if (!frames) return ParseOutcome::Error;
+      options.frames = *frames;
     } else if (flag == "--autoplay-fail-at") {
-      if (!needValue("a level")) return ParseOutcome::Error;
-      if (!ParseLong(value, 1, 1000000L, number)) {
-        error = "--autoplay-fail-at needs a level from 1, not '" + std::string(value) + "'";
-        return ParseOutcome::Error;
-      }
+      const auto level = takeNumber("a level", 1, 1000000L, "a level from 1");
+      if (!level) return ParseOutcome::Error;
       options.autoplay = true;
-      options.autoplayFailAt = static_cast<int>(number);
-      ++i;
+      options.autoplayFailAt = static_cast<int>(*level);
     } else if (flag == "--seed") {
-      if (!needValue("a number")) return ParseOutcome::Error;
-      if (!ParseLong(value, 0, 4294967295L, number)) {
-        error =
-            "--seed needs a whole number from 0 to 4294967295, not '" + std::string(value) + "'";
-        return ParseOutcome::Error;
-      }
-      options.seed = static_cast<std::uint32_t>(number);
-      ++i;
+      const auto seed =
+          takeNumber("a number", 0, 4294967295L, "a whole number from 0 to 4294967295");
+      if (!seed) return ParseOutcome::Error;
+      options.seed = static_cast<std::uint32_t>(*seed);
     } else if (flag == "--data-dir" || flag == "--settings" || flag == "--screenshot") {
       if (!needValue("a path")) return ParseOutcome::Error;
       if (!*value) {

@@ -18,6 +18,18 @@ namespace {
 std::string Describe(Vec3i v) {
   return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
+
+// A move table holds the four unit moves only; anything else is logged and left alone.
+template <class Table, class Value>
+bool FindUnitMove(const Table& table, Vec3i move, Value& out) {
+  auto found = table.find(move);
+  if (found == table.end()) {
+    engine::Log::Error("MapController: " + Describe(move) + " is not a unit move; ignored");
+    return false;
+  }
+  out = found->second;
+  return true;
+}
 }  // namespace
 
 MapController::MapController() {
@@ -145,23 +157,11 @@ engine::GameObject* MapController::GetLandObject(int index) const {
 }
 
 bool MapController::TryGetWorldOffset(Vec3i move, Vec3& offset) const {
-  auto found = intToFloatMovements.find(move);
-  if (found == intToFloatMovements.end()) {
-    engine::Log::Error("MapController: " + Describe(move) + " is not a unit move; ignored");
-    return false;
-  }
-  offset = found->second;
-  return true;
+  return FindUnitMove(intToFloatMovements, move, offset);
 }
 
 bool MapController::TryGetSortingChange(Vec3i move, int& change) const {
-  auto found = movementToSorting.find(move);
-  if (found == movementToSorting.end()) {
-    engine::Log::Error("MapController: " + Describe(move) + " is not a unit move; ignored");
-    return false;
-  }
-  change = found->second;
-  return true;
+  return FindUnitMove(movementToSorting, move, change);
 }
 
 }  // namespace rabbit

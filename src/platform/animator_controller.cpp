@@ -9,7 +9,6 @@
 
 #include "platform/asset_json.h"
 #include "platform/log.h"
-#include "platform/text_file.h"
 
 namespace engine {
 namespace {
@@ -324,15 +323,12 @@ class AnimatorControllerParser {
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_view json,
                                                                     std::string_view sourceName) {
-  auto root = AssetJson::parse(json, nullptr, false);
-  if (root.is_discarded()) {
-    Log::Error("animator " + std::string(sourceName) + ": malformed JSON");
-    return nullptr;
-  }
+  const std::optional<AssetJson> root = ParseAssetJson(json, "animator", sourceName);
+  if (!root) return nullptr;
   auto controller = std::make_shared<AnimatorController>();
   controller->sourceName_ = std::string(sourceName);
   AnimatorControllerParser parser(*controller);
-  if (!parser.Read(root)) {
+  if (!parser.Read(*root)) {
     Log::Error("animator " + std::string(sourceName) + ": " + parser.error());
     return nullptr;
   }
@@ -340,12 +336,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
-  auto text = ReadTextFile(path);
-  if (!text) {
-    Log::Error("animator " + path + ": cannot read the file");
-    return nullptr;
-  }
-  return Parse(*text, path);
+  const std::optional<std::string> text = ReadAssetText(path, "animator");
+  return text ? Parse(*text, path) : nullptr;
 }
 
 int AnimatorController::FindParameter(int id) const {

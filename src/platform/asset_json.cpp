@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 
+#include "platform/log.h"
+#include "platform/text_file.h"
+
 namespace engine {
 namespace {
 
@@ -19,6 +22,22 @@ std::optional<std::array<float, N>> ReadNumbers(const AssetJson& value) {
 }
 
 }  // namespace
+
+std::optional<std::string> ReadAssetText(const std::string& path, std::string_view kind) {
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) Log::Error(std::string(kind) + " " + path + ": cannot read the file");
+  return text;
+}
+
+std::optional<AssetJson> ParseAssetJson(std::string_view json, std::string_view kind,
+                                        std::string_view sourceName) {
+  AssetJson root = AssetJson::parse(json, nullptr, false);
+  if (root.is_discarded()) {
+    Log::Error(std::string(kind) + " " + std::string(sourceName) + ": malformed JSON");
+    return std::nullopt;
+  }
+  return root;
+}
 
 std::optional<Vec3> ReadVec3(const AssetJson& value) {
   auto n = ReadNumbers<3>(value);

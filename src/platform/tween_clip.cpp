@@ -7,7 +7,6 @@
 
 #include "platform/asset_json.h"
 #include "platform/log.h"
-#include "platform/text_file.h"
 
 namespace engine {
 namespace {
@@ -122,14 +121,11 @@ class TweenClipParser {
 
 std::shared_ptr<const TweenClip> TweenClip::Parse(std::string_view json,
                                                   std::string_view sourceName) {
-  auto root = AssetJson::parse(json, nullptr, false);
-  if (root.is_discarded()) {
-    Log::Error("tween " + std::string(sourceName) + ": malformed JSON");
-    return nullptr;
-  }
+  const std::optional<AssetJson> root = ParseAssetJson(json, "tween", sourceName);
+  if (!root) return nullptr;
   auto clip = std::make_shared<TweenClip>();
   TweenClipParser parser;
-  if (!parser.Read(root, *clip)) {
+  if (!parser.Read(*root, *clip)) {
     Log::Error("tween " + std::string(sourceName) + ": " + parser.error());
     return nullptr;
   }
@@ -137,12 +133,8 @@ std::shared_ptr<const TweenClip> TweenClip::Parse(std::string_view json,
 }
 
 std::shared_ptr<const TweenClip> TweenClip::Load(const std::string& path) {
-  auto text = ReadTextFile(path);
-  if (!text) {
-    Log::Error("tween " + path + ": cannot read the file");
-    return nullptr;
-  }
-  return Parse(*text, path);
+  const std::optional<std::string> text = ReadAssetText(path, "tween");
+  return text ? Parse(*text, path) : nullptr;
 }
 
 ClipPose TweenClip::Sample(float normalizedTime) const {

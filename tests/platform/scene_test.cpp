@@ -12,6 +12,7 @@
 
 namespace {
 
+using testing_support::Calls;
 using testing_support::Journal;
 using testing_support::Near;
 using testing_support::Recorder;
@@ -56,15 +57,6 @@ class SceneTest : public ::testing::Test {
   Journal journal;
   TestWorld test;
 };
-
-Entries Calls(const Entries& entries, std::string_view call) {
-  const std::string prefix = std::string(call) + " ";
-  Entries found;
-  for (const auto& entry : entries) {
-    if (entry.rfind(prefix, 0) == 0) found.push_back(entry);
-  }
-  return found;
-}
 
 TEST_F(SceneTest, LoadSceneSwapsTheSceneAtTheNextFrameAndTheSurvivorsKeepTheirState) {
   ASSERT_EQ(test.world.activeSceneName(), "A");

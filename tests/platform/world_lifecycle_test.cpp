@@ -11,21 +11,12 @@
 
 namespace {
 
+using testing_support::Calls;
 using testing_support::Journal;
 using testing_support::Near;
 using testing_support::Recorder;
 using testing_support::TestWorld;
 using Entries = std::vector<std::string>;
-
-// The entries of one kind of call, as "Awake map", in the order they were written.
-Entries Calls(const Entries& entries, std::string_view call) {
-  const std::string prefix = std::string(call) + " ";
-  Entries found;
-  for (const auto& entry : entries) {
-    if (entry.rfind(prefix, 0) == 0) found.push_back(entry);
-  }
-  return found;
-}
 
 TEST(WorldLifecycle, SceneWakesAfterItsBuilderInCreationOrderAndStartsInItsFirstFrame) {
   Journal journal;

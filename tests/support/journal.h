@@ -36,6 +36,17 @@ class Journal {
   std::vector<std::string> entries_;
 };
 
+// The entries of one kind of call, as "Awake map", in the order they were written.
+inline std::vector<std::string> Calls(const std::vector<std::string>& entries,
+                                      std::string_view call) {
+  const std::string prefix = std::string(call) + " ";
+  std::vector<std::string> found;
+  for (const auto& entry : entries) {
+    if (entry.rfind(prefix, 0) == 0) found.push_back(entry);
+  }
+  return found;
+}
+
 class Recorder : public engine::Component {
  public:
   using Hook = std::function<void(Recorder&)>;
