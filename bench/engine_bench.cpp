@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/support/busy_world.h"
-#include "platform/routine.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/time/routine.h"
 
 namespace {
 

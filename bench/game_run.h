@@ -11,10 +11,10 @@
 
 #include "app/autoplay.h"
 #include "game/game_controller.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
 

@@ -7,9 +7,9 @@
 
 #include "game/game_controller.h"
 #include "map/map_controller.h"
-#include "platform/game_object.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
 
 namespace {
 

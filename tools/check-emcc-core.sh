@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # The core: everything that must run in the browser too. Backends and the desktop app stay out.
-core_dirs=(src/platform src/game src/map src/player src/scenes src/widgets src/online)
+# Beside the engine, the game's own folders.
+core_dirs=(src/game src/map src/player src/scenes src/widgets src/online)
 
 if ! command -v em++ >/dev/null; then
   echo "check-emcc-core: em++ not found; run tools/install-deps.sh" >&2
@@ -15,6 +16,8 @@ fi
 export NODE_PATH=/usr/share/nodejs
 
 sources=()
+while IFS= read -r -d '' file; do sources+=("$file"); done \
+  < <(find src/platform -name '*.cpp' -print0 | sort -z)
 for dir in "${core_dirs[@]}"; do
   [[ -d "$dir" ]] || continue
   while IFS= read -r -d '' file; do sources+=("$file"); done \

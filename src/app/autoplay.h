@@ -2,7 +2,7 @@
 // it swipes toward the next cell of the road, and on one chosen level it steps into the water.
 #pragma once
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace rabbit {
 

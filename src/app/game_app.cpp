@@ -9,11 +9,11 @@
 #include "app/autoplay.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/random.h"
-#include "platform/text_file.h"
-#include "platform/world.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/storage/preferences.h"
+#include "platform/storage/text_file.h"
 #include "scenes/game_scene.h"
 
 namespace rabbit {

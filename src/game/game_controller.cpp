@@ -4,11 +4,11 @@
 
 #include "game/ui_score.h"
 #include "map/map_controller.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/preferences.h"
-#include "platform/tween.h"
+#include "platform/core/game_object.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/storage/preferences.h"
+#include "platform/time/tween.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
 
@@ -47,7 +47,7 @@ void GameController::Awake() {
     map.OnGenerated.Subscribe([self] { self.With([](GameController& c) { c.OnMapGenerated(); }); });
   });
   cameraController = FindCameraController(world());
-  StartRoutine(_GenerateMap());
+  StartRoutine(GenerateMapRoutine());
 }
 
 void GameController::FadeBackgroundTo(engine::Color color) {
@@ -61,7 +61,7 @@ void GameController::FadeBackgroundTo(engine::Color color) {
       });
 }
 
-engine::Routine GameController::_GenerateMap() {
+engine::Routine GameController::GenerateMapRoutine() {
   FadeBackgroundTo(colorBuild);
   co_await engine::WaitSeconds{0.5f};
   MapController::Instance.With([](MapController& map) { map.GenerateMap(); });
@@ -71,10 +71,10 @@ engine::Routine GameController::_GenerateMap() {
 }
 
 void GameController::BeginGame() {
-  StartRoutine(_GenerateMap());
+  StartRoutine(GenerateMapRoutine());
 }
 void GameController::GenerateMap() {
-  StartRoutine(_GenerateMap());
+  StartRoutine(GenerateMapRoutine());
 }
 
 void GameController::OnMapGenerated() {
@@ -135,12 +135,12 @@ void GameController::NextGame() {
     PublishBestScore(world(), CurrentLevel());
   }
   SetCurrentLevel(CurrentLevel() + 1);
-  StartRoutine(_NextGame());
+  StartRoutine(NextGameRoutine());
 }
 
-engine::Routine GameController::_NextGame() {
+engine::Routine GameController::NextGameRoutine() {
   co_await engine::WaitSeconds{0.1f};
-  StartRoutine(_GenerateMap());
+  StartRoutine(GenerateMapRoutine());
 }
 
 void GameController::EndGame() {
@@ -154,7 +154,7 @@ void GameController::EndGame() {
   isPlayerMoved_ = false;
   SetCurrentLevel(1);
   // With no scene loader to take the player home, the run starts again here at level 1.
-  StartRoutine(_GenerateMap());
+  StartRoutine(GenerateMapRoutine());
 }
 
 }  // namespace rabbit

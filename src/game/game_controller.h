@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "platform/time/routine.h"
 
 namespace rabbit {
 
@@ -49,9 +49,9 @@ class GameController : public engine::Component {
   void OnPlayerMoved();
   void StartGame();
 
-  engine::Routine _GenerateMap();
+  engine::Routine GenerateMapRoutine();
   engine::Routine DisplayTutorialHandSwipeUp();
-  engine::Routine _NextGame();
+  engine::Routine NextGameRoutine();
 
  private:
   void FadeBackgroundTo(engine::Color color);

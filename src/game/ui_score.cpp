@@ -1,11 +1,11 @@
 #include "game/ui_score.h"
 
 #include "game/game_controller.h"
-#include "platform/game_object.h"
-#include "platform/preferences.h"
-#include "platform/tween_player.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/storage/preferences.h"
+#include "platform/time/tween_player.h"
+#include "platform/ui/ui_text.h"
 
 namespace rabbit {
 

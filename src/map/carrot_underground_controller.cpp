@@ -1,8 +1,8 @@
 #include "map/carrot_underground_controller.h"
 
-#include "platform/game_object.h"
-#include "platform/sprite.h"
-#include "platform/tween_player.h"
+#include "platform/core/game_object.h"
+#include "platform/render/sprite.h"
+#include "platform/time/tween_player.h"
 
 namespace rabbit {
 

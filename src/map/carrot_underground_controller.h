@@ -2,8 +2,8 @@
 // parked again under the map once it is pulled.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class GameObject;

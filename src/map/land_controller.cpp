@@ -1,10 +1,10 @@
 #include "map/land_controller.h"
 
-#include "platform/game_object.h"
-#include "platform/random.h"
-#include "platform/sprite.h"
-#include "platform/tween_player.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/time/tween_player.h"
 
 namespace rabbit {
 
@@ -39,10 +39,10 @@ void LandController::Show(bool isShow) {
 }
 
 void LandController::Destroy() {
-  StartRoutine(_Destroy());
+  StartRoutine(DestroyRoutine());
 }
 
-engine::Routine LandController::_Destroy() {
+engine::Routine LandController::DestroyRoutine() {
   tweenHide.With([](engine::TweenPlayer& tween) { tween.PlayForward(); });
   // Timed by the rise animation, whatever the hide animation's length.
   const float wait = tweenRise.IsAlive() ? tweenRise.Get()->duration() : 0.0f;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/time/routine.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -36,7 +36,7 @@ class LandController : public engine::Component {
   void Destroy();
 
  private:
-  engine::Routine _Destroy();
+  engine::Routine DestroyRoutine();
 };
 
 }  // namespace rabbit

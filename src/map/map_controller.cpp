@@ -4,9 +4,9 @@
 #include <string>
 
 #include "game/game_controller.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/log/log.h"
 #include "player/camera_controller.h"
 
 namespace rabbit {

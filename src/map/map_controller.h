@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "platform/time/routine.h"
 
 namespace rabbit {
 
@@ -64,8 +64,8 @@ class MapController : public engine::Component {
   float GetPaintMapDelay() const;
   void HideMap();
   void HideCarrotUnderground();
-  engine::Routine _HideMap();
-  engine::Routine _HideCarrotUnderground();
+  engine::Routine HideMapRoutine();
+  engine::Routine HideCarrotUndergroundRoutine();
 
  private:
   int GetPathDistance() const;

@@ -4,7 +4,7 @@
 #include "map/carrot_underground_controller.h"
 #include "map/land_controller.h"
 #include "map/map_controller.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "player/camera_controller.h"
 
 namespace rabbit {
@@ -99,10 +99,10 @@ float MapController::GetPaintMapDelay() const {
 }
 
 void MapController::HideMap() {
-  StartRoutine(_HideMap());
+  StartRoutine(HideMapRoutine());
 }
 
-engine::Routine MapController::_HideMap() {
+engine::Routine MapController::HideMapRoutine() {
   // The count is read anew every step: a quick player's next build shrinks the list to one
   // tile, which ends this routine at its next step.
   for (int i = 1; i < static_cast<int>(landObjects.size()) - 1; ++i) {
@@ -112,10 +112,10 @@ engine::Routine MapController::_HideMap() {
 }
 
 void MapController::HideCarrotUnderground() {
-  StartRoutine(_HideCarrotUnderground());
+  StartRoutine(HideCarrotUndergroundRoutine());
 }
 
-engine::Routine MapController::_HideCarrotUnderground() {
+engine::Routine MapController::HideCarrotUndergroundRoutine() {
   co_await engine::WaitSeconds{0.1f};
   carrotUndergroundController.With(
       [this](CarrotUndergroundController& carrot) { carrot.Move(gameObject(), 0, false); });

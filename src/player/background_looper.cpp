@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/sprite.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
 
 namespace rabbit {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
 
 namespace rabbit {
 
@@ -18,10 +18,10 @@ engine::Ref<ICameraController> FindCameraController(engine::World& world) {
 
 void CameraController::MoveTo(Vec3 position) {
   moveRoutine_.Stop();
-  moveRoutine_ = StartRoutine(_MoveTo(position));
+  moveRoutine_ = StartRoutine(MoveToRoutine(position));
 }
 
-engine::Routine CameraController::_MoveTo(Vec3 position) {
+engine::Routine CameraController::MoveToRoutine(Vec3 position) {
   const Vec3 target = position + offset;
   float t = 0;
   for (;;) {

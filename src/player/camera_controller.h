@@ -1,10 +1,10 @@
 // The main camera's mover: every part that wants the camera somewhere asks it to glide there.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/time/routine.h"
 
 namespace engine {
 class World;
@@ -34,7 +34,7 @@ class CameraController : public engine::Component, public ICameraController {
   const engine::RoutineHandle& moveRoutine() const { return moveRoutine_; }
 
  private:
-  engine::Routine _MoveTo(engine::Vec3 position);
+  engine::Routine MoveToRoutine(engine::Vec3 position);
 
   engine::RoutineHandle moveRoutine_;
 };

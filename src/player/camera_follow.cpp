@@ -1,6 +1,6 @@
 #include "player/camera_follow.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace rabbit {
 

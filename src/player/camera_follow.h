@@ -1,9 +1,9 @@
 // Keeps its object at a fixed offset from a target, turned toward it, after every update.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace engine {
 class GameObject;

@@ -2,11 +2,11 @@
 
 #include "map/land_controller.h"
 #include "map/map_controller.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/sprite_animator.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/anim/sprite_animator.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/log/log.h"
+#include "platform/time/tween.h"
 #include "player/camera_controller.h"
 
 namespace rabbit {

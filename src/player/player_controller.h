@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/event.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/time/routine.h"
 
 namespace engine {
 class SpriteAnimator;

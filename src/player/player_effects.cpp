@@ -1,7 +1,7 @@
 // The rabbit's outcome routines: the fall into the water, pulling the carrot, the landing puff.
 #include "game/game_controller.h"
 #include "map/map_controller.h"
-#include "platform/sprite_animator.h"
+#include "platform/anim/sprite_animator.h"
 #include "player/player_controller.h"
 
 namespace rabbit {

@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "map/map_controller.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "player/player_controller.h"
 
 namespace rabbit {

@@ -1,7 +1,7 @@
 // The "Game" scene and its object templates, assembled in code.
 #pragma once
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace rabbit {
 

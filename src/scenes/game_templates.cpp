@@ -1,9 +1,9 @@
 // The templates the "Game" scene clones: the land tile, the rabbit and the water tile.
 #include "map/land_controller.h"
-#include "platform/game_object.h"
-#include "platform/sprite.h"
-#include "platform/sprite_animator.h"
-#include "platform/tween_player.h"
+#include "platform/anim/sprite_animator.h"
+#include "platform/core/game_object.h"
+#include "platform/render/sprite.h"
+#include "platform/time/tween_player.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
 #include "scenes/game_tuning.h"

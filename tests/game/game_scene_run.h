@@ -8,9 +8,9 @@
 
 #include "game/game_controller.h"
 #include "map/map_controller.h"
-#include "platform/game_object.h"
-#include "platform/sprite_animator.h"
-#include "platform/ui_text.h"
+#include "platform/anim/sprite_animator.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_text.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
 #include "support/test_world.h"

@@ -2,7 +2,7 @@
 
 #include "app/autoplay.h"
 #include "game/game_scene_run.h"
-#include "platform/log.h"
+#include "platform/log/log.h"
 #include "support/allocation_counter.h"
 
 namespace {

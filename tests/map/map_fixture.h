@@ -10,10 +10,10 @@
 #include "game/game_controller.h"
 #include "map/carrot_underground_controller.h"
 #include "map/map_controller.h"
-#include "platform/game_object.h"
-#include "platform/sprite.h"
-#include "platform/tween_player.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/time/tween_player.h"
 
 namespace testing_support {
 

@@ -11,8 +11,8 @@
 
 #include "map/map_controller.h"
 #include "map/map_fixture.h"
-#include "platform/math.h"
-#include "platform/random.h"
+#include "platform/core/math.h"
+#include "platform/core/random.h"
 #include "support/math_expect.h"
 #include "support/test_world.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "support/allocation_counter.h"
 #include "support/busy_world.h"
 

@@ -1,4 +1,4 @@
-#include "platform/animator_controller.h"
+#include "platform/anim/animator_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/preferences.h"
-#include "platform/routine.h"
-#include "platform/tween.h"
+#include "platform/storage/preferences.h"
+#include "platform/time/routine.h"
+#include "platform/time/tween.h"
 #include "support/journal.h"
 #include "support/test_world.h"
 

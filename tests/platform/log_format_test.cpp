@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "platform/log/log.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ref.h"
-#include "platform/world.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
 #include "support/journal.h"
 #include "support/test_world.h"
 

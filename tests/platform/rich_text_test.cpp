@@ -1,4 +1,4 @@
-#include "platform/rich_text.h"
+#include "platform/ui/rich_text.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/routine.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/time/routine.h"
 #include "support/journal.h"
 #include "support/test_world.h"
 

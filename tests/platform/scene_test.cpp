@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/preferences.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/storage/preferences.h"
 #include "support/journal.h"
 #include "support/math_expect.h"
 #include "support/test_world.h"

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/random.h"
+#include "platform/audio/audio.h"
+#include "platform/core/random.h"
+#include "platform/input/input.h"
 
 namespace {
 

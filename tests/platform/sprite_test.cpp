@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sprite.h"
-#include "platform/sprite_catalog.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_catalog.h"
 #include "support/math_expect.h"
 #include "support/test_world.h"
 

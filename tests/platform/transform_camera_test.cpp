@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "support/math_expect.h"
 #include "support/test_world.h"
 

@@ -1,4 +1,4 @@
-#include "platform/tween_clip.h"
+#include "platform/time/tween_clip.h"
 
 #include <gtest/gtest.h>
 

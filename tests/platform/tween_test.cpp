@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sprite.h"
-#include "platform/tween.h"
-#include "platform/tween_clip.h"
-#include "platform/tween_player.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/time/tween.h"
+#include "platform/time/tween_clip.h"
+#include "platform/time/tween_player.h"
 #include "support/journal.h"
 #include "support/math_expect.h"
 #include "support/test_world.h"

@@ -1,16 +1,16 @@
-#include "platform/ui_draw_list.h"
+#include "platform/ui/ui_draw_list.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/game_object.h"
-#include "platform/sprite_catalog.h"
-#include "platform/ui_element.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite_catalog.h"
+#include "platform/ui/ui_element.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "support/log_capture.h"
 
 namespace {

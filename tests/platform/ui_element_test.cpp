@@ -1,11 +1,11 @@
-#include "platform/ui_element.h"
+#include "platform/ui/ui_element.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace {
 

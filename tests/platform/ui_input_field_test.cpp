@@ -1,15 +1,15 @@
-#include "platform/ui_input_field.h"
+#include "platform/ui/ui_input_field.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/event_system.h"
-#include "platform/input.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace {
 

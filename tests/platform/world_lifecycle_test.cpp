@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "support/journal.h"
 #include "support/math_expect.h"
 #include "support/test_world.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
 #include "player/background_looper.h"
 #include "player/camera_controller.h"
 #include "player/camera_follow.h"

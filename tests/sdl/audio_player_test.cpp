@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "sdl/sdl_test_world.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "sdl/sdl_test_world.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "backends/sdl/sdl_backend.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/sprite.h"
-#include "platform/sprite_catalog.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_catalog.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

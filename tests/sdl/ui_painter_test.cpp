@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "sdl/sdl_test_world.h"
 
 namespace {

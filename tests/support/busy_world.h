@@ -4,12 +4,12 @@
 // starts again whenever it lands.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/routine.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+#include "platform/time/routine.h"
+#include "platform/time/tween.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace testing_support {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "support/test_world.h"
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 
 namespace testing_support {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "backends/null/null_backend.h"
-#include "platform/preferences.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/storage/preferences.h"
 #include "support/input_script.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 #include "backends/null/null_backend.h"
 
-#include "platform/camera.h"
-#include "platform/ui_draw_list.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sprite.h"
-#include "platform/ui_draw.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/ui_draw.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/log.h"
+#include "platform/log/log.h"
 
 namespace engine::sdl {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "backends/sdl/color_bytes.h"
 #include "backends/sdl/screenshot.h"
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/ui_draw_list.h"
+#include "platform/log/log.h"
+#include "platform/render/camera.h"
+#include "platform/ui/ui_draw_list.h"
 
 namespace engine::sdl {
 namespace {

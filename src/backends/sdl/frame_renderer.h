@@ -12,9 +12,9 @@
 #include "backends/sdl/text_painter.h"
 #include "backends/sdl/texture_cache.h"
 #include "backends/sdl/ui_painter.h"
-#include "platform/sprite.h"
-#include "platform/ui_draw.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/ui_draw.h"
 
 namespace engine::sdl {
 

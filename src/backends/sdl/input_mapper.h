@@ -7,8 +7,8 @@
 
 #include <map>
 
-#include "platform/input.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace engine::sdl {
 

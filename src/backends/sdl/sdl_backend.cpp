@@ -1,6 +1,6 @@
 #include "backends/sdl/sdl_backend.h"
 
-#include "platform/log.h"
+#include "platform/log/log.h"
 
 namespace engine::sdl {
 

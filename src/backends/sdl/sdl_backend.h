@@ -15,9 +15,9 @@
 #include "backends/sdl/sdl_libraries.h"
 #include "backends/sdl/sdl_window.h"
 #include "backends/sdl/window_pause.h"
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
 
 namespace engine::sdl {
 

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "backends/sdl/backend_options.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace engine::sdl {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "backends/sdl/texture_cache.h"
-#include "platform/camera.h"
-#include "platform/sprite.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite.h"
 
 namespace engine::sdl {
 

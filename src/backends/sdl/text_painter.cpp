@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "backends/sdl/color_bytes.h"
-#include "platform/log.h"
+#include "platform/log/log.h"
 
 namespace engine::sdl {
 namespace {

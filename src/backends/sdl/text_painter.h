@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "backends/sdl/texture_cache.h"
-#include "platform/ui_draw.h"
+#include "platform/ui/ui_draw.h"
 
 namespace engine::sdl {
 

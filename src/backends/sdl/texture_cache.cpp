@@ -2,8 +2,8 @@
 
 #include <SDL_image.h>
 
-#include "platform/log.h"
-#include "platform/text_file.h"
+#include "platform/log/log.h"
+#include "platform/storage/text_file.h"
 
 namespace engine::sdl {
 namespace {

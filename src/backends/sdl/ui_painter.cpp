@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "backends/sdl/color_bytes.h"
-#include "platform/sprite_catalog.h"
+#include "platform/render/sprite_catalog.h"
 
 namespace engine::sdl {
 

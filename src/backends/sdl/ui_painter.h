@@ -9,7 +9,7 @@
 
 #include "backends/sdl/text_painter.h"
 #include "backends/sdl/texture_cache.h"
-#include "platform/ui_draw.h"
+#include "platform/ui/ui_draw.h"
 
 namespace engine::sdl {
 

@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace engine::sdl {
 

@@ -1,0 +1,165 @@
+// The world: every scene object, the scenes, the clock, and the one function that writes down
+// the order of a frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/math.h"
+#include "platform/render/render_registry.h"
+#include "platform/render/sprite_catalog.h"
+#include "platform/storage/data_assets.h"
+#include "platform/time/clock.h"
+#include "platform/time/routine.h"
+
+namespace engine {
+
+class AudioMixer;
+class Camera;
+class Input;
+class Preferences;
+class TweenSystem;
+
+// An authored object that is cloned at run time: a builder that assembles one fresh copy.
+struct ObjectTemplate {
+  std::string name;
+  std::function<GameObject&(World&)> build;
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+// Whatever shows a finished frame: the SDL renderer, or the null backend's recorder.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual void Present(World& world) = 0;
+};
+
+// The screen in pixels (origin bottom-left, y up) and the part of it no notch or bar covers.
+struct ScreenInfo {
+  int width = 390;
+  int height = 844;
+  Rect safeArea{0, 0, 390, 844};
+};
+
+class World {
+ public:
+  World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // One frame: pending scene load; pending Starts; Update; LateUpdate; due routines; tweens and
+  // tween players; flush of destroyed objects; preferences autosave; present.
+  void Step(float seconds);
+
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // A clone keeping the template's local placement under `parent`.
+  GameObject& Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent = nullptr);
+  // A clone at a world position and rotation under `parent`.
+  GameObject& Instantiate(const ObjectTemplate& objectTemplate, Vec3 position, Quat rotation,
+                          GameObject* parent = nullptr);
+  // Marks the object and its children; they are skipped from now on and freed at the flush.
+  void Destroy(GameObject& object);
+  // Frees the object and its children at once; called from an OnDisable or OnDestroy while
+  // something is being freed, it marks them for the next flush instead.
+  void DestroyNow(GameObject& object);
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Runs `build` with waking held back, then wakes what it made in creation order.
+  void Assemble(const std::function<void()>& build);
+
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Applied at the start of the next frame; false (with a log line) for an unknown scene.
+  bool LoadScene(std::string_view name);
+  const std::string& activeSceneName() const { return activeScene_; }
+
+  // The first live object with that name, for tools and tests.
+  GameObject* Find(std::string_view name) const;
+  template <class T>
+  T* FindComponent() const {
+    for (const auto& object : objects_) {
+      if (object && !object->IsDestroyed()) {
+        if (T* found = object->GetComponent<T>()) return found;
+      }
+    }
+    return nullptr;
+  }
+  std::size_t ObjectCount() const;
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  RoutineScheduler& routines() { return routines_; }
+  TweenSystem& tweens() { return *tweens_; }
+  Input& input() { return *input_; }
+  AudioMixer& audio() { return *audio_; }
+  RenderRegistry& renderables() { return renderables_; }
+  const RenderRegistry& renderables() const { return renderables_; }
+  SpriteCatalog& spriteCatalog() { return spriteCatalog_; }
+  DataAssets& assets() { return assets_; }
+  ScreenInfo& screen() { return screen_; }
+  const ScreenInfo& screen() const { return screen_; }
+
+  // The preferences store, when one is attached (the app and tests attach one).
+  Preferences* preferences() const { return preferences_; }
+  void SetPreferences(Preferences* preferences) { preferences_ = preferences; }
+  void SetFrameSink(FrameSink* sink) { frameSink_ = sink; }
+
+  Camera* mainCamera() const;
+  void SetMainCamera(Camera* camera);
+
+  // Called by components and objects on lifecycle changes.
+  void OnComponentAttached(Component& component);
+  void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
+  void OnEnabledChanged(Component& component);
+
+ private:
+  void WakeObject(GameObject& object);
+  void EnableObject(GameObject& object);
+  void DisableObject(GameObject& object);
+  void MarkDestroyed(GameObject& object);
+  void Free(GameObject& object);
+  void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
+  void ApplyPendingScene();
+  void RunPendingStarts();
+  void RunPass(void (Component::*step)());
+  void Flush();
+
+  Clock clock_;
+  RoutineScheduler routines_{clock_};
+  std::unique_ptr<TweenSystem> tweens_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<AudioMixer> audio_;
+  RenderRegistry renderables_;
+  SpriteCatalog spriteCatalog_;
+  DataAssets assets_;
+  ScreenInfo screen_;
+  Preferences* preferences_ = nullptr;
+  FrameSink* frameSink_ = nullptr;
+  Ref<Camera> mainCamera_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; freed slots are null
+  std::uint64_t nextCreationIndex_ = 1;
+  std::vector<Ref<Component>> components_;  // attach order, for the per-frame passes
+  std::vector<Ref<Component>> passScratch_;
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<Component>> startsDue_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<GameObject>> destroyDue_;
+  std::vector<GameObject*> freeScratch_;
+  int assembleDepth_ = 0;
+  bool freeing_ = false;  // inside Free, where the hierarchy being freed is mid-change
+
+  std::unordered_map<std::string, SceneBuilder> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+};
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+// Timed routines: C++20 coroutines run by the frame loop on behalf of a component. The first
+// step runs inside the call that starts the routine; each wait resumes on the first frame after
+// its time has passed; a routine ends with its owner.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/time/clock.h"
+#include "platform/time/coroutine.h"
+#include "platform/time/routine_frame_pool.h"
+
+namespace engine {
+
+class RoutineScheduler;
+
+struct WaitSeconds {  // game seconds, scaled by the clock's time scale
+  float seconds;
+};
+struct WaitRealtime {  // real seconds
+  float seconds;
+};
+struct NextFrame {};
+
+// Names a started routine: stop it, ask whether it still runs, or await its end.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  bool IsSet() const { return scheduler_ != nullptr; }
+  bool IsRunning() const;
+  // Ends the routine at once; stopping a routine that has ended does nothing.
+  void Stop();
+
+ private:
+  friend class RoutineScheduler;
+  RoutineHandle(RoutineScheduler* scheduler, std::uint32_t index, std::uint32_t generation)
+      : scheduler_(scheduler), index_(index), generation_(generation) {}
+  RoutineScheduler* scheduler_ = nullptr;
+  std::uint32_t index_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
+struct WaitRequest {
+  enum class Kind { None, GameSeconds, RealSeconds, Frame, Routine } kind = Kind::None;
+  float seconds = 0;
+  RoutineHandle routine;
+};
+
+class [[nodiscard]] Routine {
+ public:
+  struct promise_type {
+    WaitRequest wait;
+
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      routine_frames::Release(frame, size);
+    }
+
+    Routine get_return_object() {
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    coro::suspend_never initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::abort(); }
+
+    struct Awaiter {
+      promise_type& promise;
+      WaitRequest request;
+      bool await_ready() const noexcept {
+        return request.kind == WaitRequest::Kind::Routine && !request.routine.IsRunning();
+      }
+      void await_suspend(coro::coroutine_handle<>) noexcept { promise.wait = request; }
+      void await_resume() noexcept { promise.wait = {}; }
+    };
+    Awaiter await_transform(WaitSeconds wait) {
+      return {*this, {WaitRequest::Kind::GameSeconds, wait.seconds, {}}};
+    }
+    Awaiter await_transform(WaitRealtime wait) {
+      return {*this, {WaitRequest::Kind::RealSeconds, wait.seconds, {}}};
+    }
+    Awaiter await_transform(NextFrame) { return {*this, {WaitRequest::Kind::Frame, 0, {}}}; }
+    Awaiter await_transform(RoutineHandle other) {
+      return {*this, {WaitRequest::Kind::Routine, 0, other}};
+    }
+  };
+  using Handle = coro::coroutine_handle<promise_type>;
+
+  Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+  Routine& operator=(Routine&&) = delete;
+  Routine(const Routine&) = delete;
+  // A routine never handed to a scheduler dies with this object.
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+ private:
+  friend class RoutineScheduler;
+  explicit Routine(Handle handle) : handle_(handle) {}
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+  Handle handle_;
+};
+
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+  ~RoutineScheduler();
+
+  // Takes over a routine whose first step has already run. `ownerIndex`/`ownerGeneration`
+  // name the owning component's handle slot; an ended routine gives an unset handle.
+  RoutineHandle Adopt(Routine routine, std::uint32_t ownerIndex, std::uint32_t ownerGeneration);
+  // Resumes, in start order, every routine whose wait is over.
+  void ResumeDue();
+  // Ends every routine of that owner, as when its object is destroyed.
+  void StopOwnedBy(std::uint32_t ownerIndex, std::uint32_t ownerGeneration);
+  std::size_t RunningCount() const { return order_.size(); }
+
+ private:
+  friend class RoutineHandle;
+  struct Slot {
+    Routine::Handle handle;
+    std::uint32_t generation = 1;
+    std::uint32_t ownerIndex = 0;
+    std::uint32_t ownerGeneration = 0;
+    bool inUse = false;
+    bool executing = false;
+    bool stopRequested = false;
+    std::uint64_t armedFrame = 0;
+    double deadline = 0;
+  };
+  bool IsRunning(std::uint32_t index, std::uint32_t generation) const;
+  void Stop(std::uint32_t index, std::uint32_t generation);
+  void Arm(Slot& slot);
+  bool IsDue(const Slot& slot) const;
+  // An owner marked for destruction never runs its routines again; the flush ends them.
+  bool OwnerIsGone(const Slot& slot) const;
+  void Free(std::uint32_t index);
+
+  const Clock& clock_;
+  std::vector<Slot> slots_{1};  // slot 0 is never used, so a zero index means unset
+  std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> order_;    // live slots in start order
+  std::vector<std::uint32_t> retired_;  // freed during a pass, reusable after it
+  bool inPass_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Value tweens: a colour or a world position animated from its current value to a target
+// over a duration, with the engine's default easing (ease-out quadratic) and an optional
+// completion callback. A tween belongs to an object and ends with it.
+//
+// The first frame's rule: a tween started during frame k first moves in frame k + 1, by that
+// frame's game time; it lands exactly on its target, and calls back, on the first frame whose
+// accumulated time reaches its duration.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/time/clock.h"
+
+namespace engine {
+
+class GameObject;
+class TweenPlayer;
+
+class TweenSystem {
+ public:
+  explicit TweenSystem(const Clock& clock) : clock_(clock) {}
+
+  // Moves `target`'s world position from where it stands now to `to`.
+  void MovePosition(GameObject& target, Vec3 to, float duration,
+                    std::function<void()> onComplete = {});
+  // Animates a colour owned by `owner`; `apply` receives every new value.
+  void AnimateColor(GameObject& owner, Color from, Color to, float duration,
+                    std::function<void(Color)> apply, std::function<void()> onComplete = {});
+
+  void StopOwnedBy(const GameObject& owner);
+  void Advance();
+  std::size_t ActiveCount() const { return tweens_.size(); }
+
+  // Tween players advance here while they are enabled.
+  void AddPlayer(TweenPlayer& player);
+  void RemovePlayer(TweenPlayer& player);
+
+ private:
+  struct Tween {
+    Ref<GameObject> owner;
+    bool isPosition = false;
+    Vec3 fromPosition, toPosition;
+    Color fromColor, toColor;
+    std::function<void(Color)> applyColor;
+    std::function<void()> onComplete;
+    float duration = 0;
+    double elapsed = 0;  // a float sum of 1/60 s frames falls short of two seconds
+    std::uint64_t startFrame = 0;
+  };
+  void Begin(Tween tween);
+
+  const Clock& clock_;
+  std::vector<Tween> tweens_;
+  std::vector<Ref<TweenPlayer>> players_;
+  std::vector<Ref<TweenPlayer>> playerScratch_;
+};
+
+// The engine's default easing for value tweens.
+float DefaultEase(float t);
+
+}  // namespace engine

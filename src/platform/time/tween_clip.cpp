@@ -1,0 +1,155 @@
+#include "platform/time/tween_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "platform/log/log.h"
+#include "platform/storage/asset_json.h"
+
+namespace engine {
+namespace {
+
+constexpr std::pair<const char*, Easing> kEasingNames[] = {
+    {"linear", Easing::Linear},           {"easeOutQuad", Easing::EaseOutQuad},
+    {"easeInQuad", Easing::EaseInQuad},   {"easeInOutQuad", Easing::EaseInOutQuad},
+    {"easeOutBack", Easing::EaseOutBack},
+};
+
+constexpr std::pair<const char*, TweenStyle> kStyleNames[] = {
+    {"once", TweenStyle::Once},
+    {"loop", TweenStyle::Loop},
+    {"pingpong", TweenStyle::PingPong},
+};
+
+template <class T, std::size_t N>
+std::optional<T> FindByName(const std::pair<const char*, T> (&names)[N], const std::string& name) {
+  for (const auto& [candidate, value] : names) {
+    if (name == candidate) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+float EaseOutQuad(float t) {
+  return t * (2 - t);
+}
+
+float Ease(Easing easing, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  switch (easing) {
+    case Easing::Linear:
+      return t;
+    case Easing::EaseOutQuad:
+      return EaseOutQuad(t);
+    case Easing::EaseInQuad:
+      return t * t;
+    case Easing::EaseInOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Easing::EaseOutBack: {
+      // Overshoots by about a tenth before settling, which reads as a springy arrival.
+      constexpr float kOvershoot = 1.70158f;
+      const float u = t - 1;
+      return 1 + u * u * ((kOvershoot + 1) * u + kOvershoot);
+    }
+  }
+  return t;
+}
+
+// Reads the tween format into a clip, keeping the first fault it meets.
+class TweenClipParser {
+ public:
+  bool Read(const AssetJson& root, TweenClip& clip) {
+    if (!root.is_object()) return Fail("the file is not a JSON object");
+    auto duration = root.find("duration");
+    if (duration == root.end()) return Fail("no duration");
+    if (!duration->is_number() || duration->get<float>() < 0) {
+      return Fail("duration must be a number of seconds, not negative");
+    }
+    clip.duration_ = duration->get<float>();
+    if (!ReadNamed(root, "style", kStyleNames, clip.style_)) return false;
+    if (!ReadNamed(root, "easing", kEasingNames, clip.easing_)) return false;
+    return ReadTrack(root, "position", ReadVec3, "[x, y, z]", clip.position_) &&
+           ReadTrack(root, "scale", ReadVec3, "[x, y, z]", clip.scale_) &&
+           ReadTrack(root, "color", ReadColor, "[r, g, b, a]", clip.color_);
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(std::string fault) {
+    error_ = std::move(fault);
+    return false;
+  }
+
+  template <class T, std::size_t N>
+  bool ReadNamed(const AssetJson& root, const char* member,
+                 const std::pair<const char*, T> (&names)[N], T& out) {
+    auto found = root.find(member);
+    if (found == root.end()) return true;
+    std::optional<T> value;
+    if (found->is_string()) value = FindByName(names, found->get<std::string>());
+    if (!value) return Fail(std::string("unknown ") + member + " " + found->dump());
+    out = *value;
+    return true;
+  }
+
+  template <class T, class ReadValue>
+  bool ReadTrack(const AssetJson& root, const char* channel, ReadValue readValue, const char* shape,
+                 KeyTrack<T>& track) {
+    auto found = root.find(channel);
+    if (found == root.end()) return true;
+    if (!found->is_array()) return Fail(std::string(channel) + " must be an array of keys");
+    for (const auto& key : *found) {
+      auto time = key.is_object() ? key.find("t") : key.end();
+      if (!key.is_object() || time == key.end() || !time->is_number()) {
+        return Fail(std::string("a ") + channel + " key needs a number t");
+      }
+      auto value = key.find("value");
+      std::optional<T> read;
+      if (value != key.end()) read = readValue(*value);
+      if (!read) return Fail(std::string("a ") + channel + " key's value must be " + shape);
+      track.Add(time->get<float>(), *read);
+    }
+    return true;
+  }
+
+  std::string error_;
+};
+
+std::shared_ptr<const TweenClip> TweenClip::Parse(std::string_view json,
+                                                  std::string_view sourceName) {
+  const std::optional<AssetJson> root = ParseAssetJson(json, "tween", sourceName);
+  if (!root) return nullptr;
+  auto clip = std::make_shared<TweenClip>();
+  TweenClipParser parser;
+  if (!parser.Read(*root, *clip)) {
+    Log::Error("tween " + std::string(sourceName) + ": " + parser.error());
+    return nullptr;
+  }
+  return clip;
+}
+
+std::shared_ptr<const TweenClip> TweenClip::Load(const std::string& path) {
+  const std::optional<std::string> text = ReadAssetText(path, "tween");
+  return text ? Parse(*text, path) : nullptr;
+}
+
+ClipPose TweenClip::Sample(float normalizedTime) const {
+  const float eased = Ease(easing_, normalizedTime);
+  ClipPose pose;
+  // An easing that overshoots carries a channel past a key that sits on the clip's end.
+  auto sample = [eased](const auto& track) {
+    const bool overshoots =
+        (eased > 1 && track.lastTime() >= 1) || (eased < 0 && track.firstTime() <= 0);
+    return track.Sample(eased, overshoots);
+  };
+  if (!position_.empty()) pose.position = sample(position_);
+  if (!scale_.empty()) pose.scale = sample(scale_);
+  if (!color_.empty()) pose.color = sample(color_);
+  return pose;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// A tween player's authored animation: the local position, local scale and sprite colour of
+// the object it sits on, keyed over normalized time and shaped by an easing. Immutable once
+// parsed, so every player of the same file shares one.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/input/key_track.h"
+
+namespace engine {
+
+enum class Easing { Linear, EaseOutQuad, EaseInQuad, EaseInOutQuad, EaseOutBack };
+
+// Maps normalized time (clamped to 0..1) to eased progress: 0 at 0 and 1 at 1 for every easing;
+// EaseOutBack runs past 1 before settling.
+float Ease(Easing easing, float t);
+// The engine's default for value tweens; `t` already in 0..1.
+float EaseOutQuad(float t);
+
+// How play time maps to the clip: played once and held at its end, repeated, or run forth and
+// back.
+enum class TweenStyle { Once, Loop, PingPong };
+
+// The channels a clip keys at one moment; an absent channel is left as it is.
+struct ClipPose {
+  std::optional<Vec3> position, scale;
+  std::optional<Color> color;
+};
+
+class TweenClip {
+ public:
+  // Parses the JSON; on failure returns null and logs one error line naming `sourceName` and
+  // the fault.
+  static std::shared_ptr<const TweenClip> Parse(std::string_view json, std::string_view sourceName);
+  // Reads and parses the file; logs when it is missing.
+  static std::shared_ptr<const TweenClip> Load(const std::string& path);
+
+  float duration() const { return duration_; }
+  TweenStyle style() const { return style_; }
+  Easing easing() const { return easing_; }
+
+  // The keyed channels at `normalizedTime` (clamped to 0..1), after the easing.
+  ClipPose Sample(float normalizedTime) const;
+
+ private:
+  friend class TweenClipParser;
+
+  float duration_ = 0;
+  TweenStyle style_ = TweenStyle::Once;
+  Easing easing_ = Easing::Linear;
+  KeyTrack<Vec3> position_, scale_;
+  KeyTrack<Color> color_;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// Routes the frame's touches to the interface: the front-most button or input field under a
+// finger is pressed, and clicked when the finger lifts over it again. One per scene.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui_draw_order.h"
+
+namespace engine {
+
+struct Touch;
+
+class EventSystem : public Component {
+ public:
+  void Update() override;
+  // Lets go of every held press without a click: nothing would ever lift them.
+  void OnDisable() override;
+
+ private:
+  struct Press {
+    int fingerId = 0;
+    Ref<Component> handler;
+  };
+
+  void Began(const Touch& touch);
+  void Lifted(const Touch& touch, bool mayClick);
+  // The front-most raycast target under `position` that is or sits under an active handler:
+  // that handler, else null.
+  Component* HandlerAt(Vec2 position);
+
+  UIDrawOrder order_;
+  std::vector<Press> presses_;
+  Ref<Component> selected_;  // the handler the last touch went down on
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// What a frame's interface looks like to a backend: images and texts in screen pixels
+// (origin bottom-left, y up), back to front.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace engine {
+
+struct SpriteInfo;
+
+// A stretch of text in one colour, as `<color=…>` tags split it.
+struct TextRun {
+  std::string text;
+  Color color;
+  friend bool operator==(const TextRun&, const TextRun&) = default;
+};
+
+enum class TextAlign { Left, Center, Right };
+enum class VerticalAlign { Top, Middle, Bottom };
+
+struct UIDrawItem {
+  enum class Kind { Image, Text } kind = Kind::Image;
+  Rect rect;                           // screen pixels, scale applied
+  Color color;                         // the image's tint, or the text's colour multiplier
+  const SpriteInfo* sprite = nullptr;  // images: the picture; null draws a plain rectangle
+  std::string_view spriteName;
+  const std::vector<TextRun>* runs = nullptr;  // texts: owned by the text component
+  float fontSize = 0;                          // texts: pixels
+  TextAlign align = TextAlign::Center;
+  VerticalAlign verticalAlign = VerticalAlign::Middle;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#include "platform/ui/ui_draw_order.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_element.h"
+
+namespace engine {
+
+const std::vector<UIElement*>& UIDrawOrder::Collect(World& world) {
+  roots_.clear();
+  for (UIElement* element : world.renderables().ui.items()) {
+    Transform* top = &element->transform();
+    while (top->parent()) top = top->parent();
+    if (roots_.empty() || roots_.back() != &top->gameObject()) roots_.push_back(&top->gameObject());
+  }
+  std::sort(roots_.begin(), roots_.end(), [](const GameObject* a, const GameObject* b) {
+    return a->creationIndex() < b->creationIndex();
+  });
+  roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());
+
+  elements_.clear();
+  for (const GameObject* root : roots_) Walk(*root);
+  return elements_;
+}
+
+void UIDrawOrder::Walk(const GameObject& object) {
+  if (!object.activeSelf() || object.IsDestroyed()) return;
+  for (const auto& component : object.components()) {
+    auto* element = dynamic_cast<UIElement*>(component.get());
+    if (element && element->isActiveAndEnabled()) elements_.push_back(element);
+  }
+  for (const Transform* child : object.transform().children()) Walk(child->gameObject());
+}
+
+}  // namespace engine

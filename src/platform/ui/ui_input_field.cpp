@@ -1,0 +1,121 @@
+#include "platform/ui/ui_input_field.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kPlaceholderOpen = "<color=gray>";
+constexpr std::string_view kPlaceholderClose = "</color>";
+
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+std::size_t CodePointCount(const std::string& text) {
+  std::size_t count = 0;
+  for (char byte : text) count += IsContinuation(byte) ? 0 : 1;
+  return count;
+}
+
+// Cuts `text` after `limit` code points; 0 or less keeps it all.
+void LimitCodePoints(std::string& text, int limit) {
+  if (limit <= 0) return;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsContinuation(text[i])) continue;
+    if (seen++ == static_cast<std::size_t>(limit)) {
+      text.resize(i);
+      return;
+    }
+  }
+}
+
+void RemoveLastCodePoint(std::string& text) {
+  while (!text.empty()) {
+    const char last = text.back();
+    text.pop_back();
+    if (!IsContinuation(last)) return;
+  }
+}
+
+}  // namespace
+
+void UIInputField::SetText(std::string text) {
+  LimitCodePoints(text, characterLimit);
+  text_ = std::move(text);
+  Show();
+}
+
+void UIInputField::Update() {
+  if (focused_) {
+    Ref<Component> self(*this);
+    Type();
+    if (!self.IsAlive()) return;  // a listener took the field away
+    if (focused_ && world().input().GetKeyDown(Key::Enter)) EndEdit();
+    if (!self.IsAlive()) return;
+  }
+  Show();
+}
+
+void UIInputField::Type() {
+  const Input& input = world().input();
+  const std::string& typed = input.typedText();
+  std::size_t count = CodePointCount(text_);
+  const bool limited = characterLimit > 0;
+  bool changed = false;
+  for (std::size_t i = 0; i < typed.size();) {
+    std::size_t end = i + 1;
+    while (end < typed.size() && IsContinuation(typed[end])) ++end;
+    const unsigned char lead = static_cast<unsigned char>(typed[i]);
+    // Enter and Backspace arrive as keys; control characters are not text.
+    const bool control = lead < 0x20 || lead == 0x7F;
+    if (!control && (!limited || count < static_cast<std::size_t>(characterLimit))) {
+      text_.append(typed, i, end - i);
+      ++count;
+      changed = true;
+    }
+    i = end;
+  }
+  if (input.GetKeyDown(Key::Backspace) && !text_.empty()) {
+    RemoveLastCodePoint(text_);
+    changed = true;
+  }
+  if (changed && onValueChanged) {
+    TextListener listener = onValueChanged;  // copies: the listener may replace itself
+    listener(std::string(text_));
+  }
+}
+
+void UIInputField::EndEdit() {
+  if (!focused_) return;
+  focused_ = false;
+  if (onEndEdit) {
+    TextListener listener = onEndEdit;
+    listener(std::string(text_));
+  }
+}
+
+void UIInputField::Show() {
+  UIText* label = gameObject().GetComponentInChildren<UIText>(true);
+  if (!label) return;
+  const bool empty = text_.empty();
+  if (empty) {
+    shown_.assign(kPlaceholderOpen);
+    shown_ += placeholder;
+    shown_ += kPlaceholderClose;
+  }
+  const std::string& wanted = empty ? shown_ : text_;
+  label->SetRichText(empty);  // what a player typed shows as typed, tags and all
+  if (label->text() != wanted) label->SetText(wanted);
+}
+
+}  // namespace engine
