@@ -209,13 +209,13 @@ void Preferences::Tick(double realTimeSeconds) {
   if (!Flush()) dirtySince_ = realTimeSeconds;
 }
 
-std::string Preferences::DefaultFolder() {
+std::string Preferences::DefaultFolder(std::string_view name) {
   // Relative XDG paths are invalid by the XDG rules and are ignored.
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') return JoinPath(dataHome, "rabbit-road");
+  if (dataHome != nullptr && dataHome[0] == '/') return JoinPath(dataHome, name);
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return JoinPath(home, ".local/share/rabbit-road");
-  return "./rabbit-road-data";
+  if (home != nullptr && home[0] != '\0') return JoinPath(JoinPath(home, ".local/share"), name);
+  return "./" + std::string(name) + "-data";
 }
 
 }  // namespace engine
