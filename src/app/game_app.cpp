@@ -1,6 +1,6 @@
 #include "app/game_app.h"
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
 
 #include "app/autoplay.h"
@@ -17,14 +17,24 @@
 #include "scenes/game_scene.h"
 
 namespace rabbit {
+namespace {
+
+// A few addresses and a key; a bigger file is no settings file.
+constexpr std::size_t kSettingsFileLimit = 1u << 20;
+
+}  // namespace
 
 int RunGame(const AppOptions& options) {
-  // The settings belong to the leaderboard client; a path that cannot be read is a mistake
-  // worth stopping for rather than a run that silently never submits.
-  if (!options.settingsFile.empty() && !engine::ReadTextFile(options.settingsFile)) {
-    std::fprintf(stderr, "rabbit-road: cannot read the settings file '%s'\n",
-                 options.settingsFile.c_str());
-    return 2;
+  // The settings belong to the leaderboard client, which does not use them yet; a path that
+  // cannot be read is a mistake worth stopping for rather than a run that silently never
+  // submits once it does.
+  if (!options.settingsFile.empty()) {
+    std::string problem;
+    if (!engine::ReadTextFile(options.settingsFile, kSettingsFileLimit, &problem)) {
+      engine::Log::Error("Cannot read the settings file '" + options.settingsFile +
+                         "': " + problem);
+      return 2;
+    }
   }
   if (options.seed) {
     engine::Random::Seed(*options.seed);
