@@ -16,7 +16,8 @@ inline constexpr std::string_view kWindowTitle = "Rabbit Road";
 // The portrait phone screen the interface is laid out for, in reference pixels.
 inline constexpr engine::Vec2 kReferenceScreen{390, 844};
 
-// The game's data folder as the build found it, with `preferences` attached.
+// The game's data folder as the build found it and its reference screen, with `preferences`
+// attached.
 engine::WorldSetup GameWorldSetup(engine::Preferences* preferences);
 
 }  // namespace rabbit
