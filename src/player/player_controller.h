@@ -2,7 +2,6 @@
 // keys and swipes that steer it, and the effects of a win, a fall and a landing.
 #pragma once
 
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
