@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/ui_draw.h"
 
 namespace engine {

@@ -11,12 +11,6 @@
 namespace engine {
 namespace {
 
-constexpr std::pair<const char*, Easing> kEasingNames[] = {
-    {"linear", Easing::Linear},           {"easeOutQuad", Easing::EaseOutQuad},
-    {"easeInQuad", Easing::EaseInQuad},   {"easeInOutQuad", Easing::EaseInOutQuad},
-    {"easeOutBack", Easing::EaseOutBack},
-};
-
 constexpr std::pair<const char*, TweenStyle> kStyleNames[] = {
     {"once", TweenStyle::Once},
     {"loop", TweenStyle::Loop},
@@ -33,31 +27,6 @@ std::optional<T> FindByName(const std::pair<const char*, T> (&names)[N], const s
 
 }  // namespace
 
-float EaseOutQuad(float t) {
-  return t * (2 - t);
-}
-
-float Ease(Easing easing, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  switch (easing) {
-    case Easing::Linear:
-      return t;
-    case Easing::EaseOutQuad:
-      return EaseOutQuad(t);
-    case Easing::EaseInQuad:
-      return t * t;
-    case Easing::EaseInOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Easing::EaseOutBack: {
-      // Overshoots by about a tenth before settling, which reads as a springy arrival.
-      constexpr float kOvershoot = 1.70158f;
-      const float u = t - 1;
-      return 1 + u * u * ((kOvershoot + 1) * u + kOvershoot);
-    }
-  }
-  return t;
-}
-
 // Reads the tween format into a clip, keeping the first fault it meets.
 class TweenClipParser {
  public:
@@ -69,8 +38,8 @@ class TweenClipParser {
       return Fail("duration must be a number of seconds, not negative");
     }
     clip.duration_ = duration->get<float>();
-    if (!ReadNamed(root, "style", kStyleNames, clip.style_)) return false;
-    if (!ReadNamed(root, "easing", kEasingNames, clip.easing_)) return false;
+    if (!ReadStyle(root, clip.style_)) return false;
+    if (!ReadEasing(root, clip.easing_)) return false;
     return ReadTrack(root, "position", ReadVec3, "[x, y, z]", clip.position_) &&
            ReadTrack(root, "scale", ReadVec3, "[x, y, z]", clip.scale_) &&
            ReadTrack(root, "color", ReadColor, "[r, g, b, a]", clip.color_);
@@ -84,15 +53,23 @@ class TweenClipParser {
     return false;
   }
 
-  template <class T, std::size_t N>
-  bool ReadNamed(const AssetJson& root, const char* member,
-                 const std::pair<const char*, T> (&names)[N], T& out) {
-    auto found = root.find(member);
+  bool ReadStyle(const AssetJson& root, TweenStyle& out) {
+    auto found = root.find("style");
     if (found == root.end()) return true;
-    std::optional<T> value;
-    if (found->is_string()) value = FindByName(names, found->get<std::string>());
-    if (!value) return Fail(std::string("unknown ") + member + " " + found->dump());
-    out = *value;
+    std::optional<TweenStyle> style;
+    if (found->is_string()) style = FindByName(kStyleNames, found->get<std::string>());
+    if (!style) return Fail("unknown style " + found->dump());
+    out = *style;
+    return true;
+  }
+
+  bool ReadEasing(const AssetJson& root, Easing& out) {
+    auto found = root.find("easing");
+    if (found == root.end()) return true;
+    std::optional<Easing> easing;
+    if (found->is_string()) easing = EasingNamed(found->get<std::string>());
+    if (!easing) return Fail("unknown easing " + found->dump());
+    out = *easing;
     return true;
   }
 

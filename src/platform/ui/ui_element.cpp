@@ -14,10 +14,10 @@ float CanvasScale(int screenWidth, int screenHeight) {
 }
 
 void UIElement::Awake() {
-  world().renderables().ui.Add(this);
+  world().renderables().ui.Add(*this);
 }
 void UIElement::OnDestroy() {
-  world().renderables().ui.Remove(this);
+  world().renderables().ui.Remove(*this);
 }
 
 UIElement* UIElement::parentElement() const {
