@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/anim/animator_controller.h"
+#include "platform/core/number_range.h"
 #include "platform/log/log.h"
 #include "platform/storage/asset_json.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 // A state that gives frames but no rate.
 constexpr float kDefaultFps = 12;
+// Beyond one picture per frame of a fast display, more frames a second show nothing more.
+constexpr NumberRange kFramesPerSecond{0, 240};
+// The normalized time of a state an exit waits for: a hundred loops at most.
+constexpr NumberRange kExitTimes{0, 100};
 
 std::optional<int> ReadInt(const AssetJson& value) {
   if (value.is_number_unsigned()) {
@@ -93,12 +98,12 @@ class AnimatorControllerParser {
     return true;
   }
 
-  bool OptionalNonNegative(const AssetJson& object, const char* member, std::string_view where,
-                           std::optional<float>& out) {
+  bool OptionalInRange(const AssetJson& object, const char* member, std::string_view where,
+                       NumberRange range, std::optional<float>& out) {
     auto found = object.find(member);
     if (found == object.end()) return true;
-    if (!found->is_number() || found->get<float>() < 0) {
-      return Fail(std::string(where) + ": " + member + " must be a number, not negative");
+    if (!found->is_number() || !range.Holds(found->get<double>())) {
+      return Fail(std::string(where) + ": " + member + " must be a number " + range.Describe());
     }
     out = found->get<float>();
     return true;
@@ -156,9 +161,9 @@ class AnimatorControllerParser {
     }
     std::optional<float> fps = kDefaultFps, duration;
     const AssetJson* list = nullptr;
-    if (!OptionalNonNegative(json, "fps", where, fps) ||
+    if (!OptionalInRange(json, "fps", where, kFramesPerSecond, fps) ||
         !OptionalBool(json, "loop", where, state.loop) ||
-        !OptionalNonNegative(json, "duration", where, duration) ||
+        !OptionalInRange(json, "duration", where, kAuthoredSeconds, duration) ||
         !OptionalArray(json, "frames", where, list)) {
       return false;
     }
@@ -173,6 +178,10 @@ class AnimatorControllerParser {
       state.length = *duration;
     } else if (!state.frames.empty() && state.fps > 0) {
       state.length = static_cast<float>(state.frames.size()) / state.fps;
+      if (!kAuthoredSeconds.Holds(state.length)) {
+        return Fail(where + ": its frames at this fps last longer than " +
+                    FormatFloat(static_cast<float>(kAuthoredSeconds.high)) + " s");
+      }
     }
     if (!OptionalArray(json, "keys", where, list)) return false;
     if (list) {
@@ -189,20 +198,29 @@ class AnimatorControllerParser {
     if (!key.is_object() || time == key.end() || !time->is_number()) {
       return Fail(where + ": a key needs a number t");
     }
+    if (!kAuthoredSeconds.Holds(time->get<double>())) {
+      return Fail(where + ": a key's t must be " + kAuthoredSeconds.Describe());
+    }
     const float t = time->get<float>();
     if (auto position = key.find("position"); position != key.end()) {
       auto value = ReadVec3(*position);
-      if (!value) return Fail(where + ": a key's position must be [x, y, z]");
+      if (!value || !IsFinite(*value)) {
+        return Fail(where + ": a key's position must be [x, y, z] of finite numbers");
+      }
       state.position.Add(t, *value);
     }
     if (auto scale = key.find("scale"); scale != key.end()) {
       auto value = ReadVec3(*scale);
-      if (!value) return Fail(where + ": a key's scale must be [x, y, z]");
+      if (!value || !IsFinite(*value)) {
+        return Fail(where + ": a key's scale must be [x, y, z] of finite numbers");
+      }
       state.scale.Add(t, *value);
     }
     if (auto color = key.find("color"); color != key.end()) {
       auto value = ReadColor(*color);
-      if (!value) return Fail(where + ": a key's color must be [r, g, b, a]");
+      if (!value || !IsFinite(*value)) {
+        return Fail(where + ": a key's color must be [r, g, b, a] of finite numbers");
+      }
       state.color.Add(t, *value);
     }
     return true;
@@ -225,7 +243,7 @@ class AnimatorControllerParser {
     if (transition.to < 0) return Fail(where + " leads to no state");
     const AssetJson* conditions = nullptr;
     if (!OptionalArray(json, "conditions", where, conditions) ||
-        !OptionalNonNegative(json, "exitTime", where, transition.exitTime) ||
+        !OptionalInRange(json, "exitTime", where, kExitTimes, transition.exitTime) ||
         !OptionalBool(json, "canTransitionToSelf", where, transition.canTransitionToSelf)) {
       return false;
     }

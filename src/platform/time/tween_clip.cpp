@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/core/number_range.h"
 #include "platform/log/log.h"
 #include "platform/storage/asset_json.h"
 
@@ -16,6 +17,9 @@ constexpr std::pair<const char*, TweenStyle> kStyleNames[] = {
     {"loop", TweenStyle::Loop},
     {"pingpong", TweenStyle::PingPong},
 };
+
+// Keys sit on the clip's normalized time.
+constexpr NumberRange kKeyTimes{0, 1};
 
 template <class T, std::size_t N>
 std::optional<T> FindByName(const std::pair<const char*, T> (&names)[N], const std::string& name) {
@@ -34,8 +38,8 @@ class TweenClipParser {
     if (!root.is_object()) return Fail("the file is not a JSON object");
     auto duration = root.find("duration");
     if (duration == root.end()) return Fail("no duration");
-    if (!duration->is_number() || duration->get<float>() < 0) {
-      return Fail("duration must be a number of seconds, not negative");
+    if (!duration->is_number() || !kAuthoredSeconds.Holds(duration->get<double>())) {
+      return Fail("duration must be a number of seconds " + kAuthoredSeconds.Describe());
     }
     clip.duration_ = duration->get<float>();
     if (!ReadStyle(root, clip.style_)) return false;
@@ -84,10 +88,16 @@ class TweenClipParser {
       if (!key.is_object() || time == key.end() || !time->is_number()) {
         return Fail(std::string("a ") + channel + " key needs a number t");
       }
+      if (!kKeyTimes.Holds(time->get<double>())) {
+        return Fail(std::string("a ") + channel + " key's t must be " + kKeyTimes.Describe());
+      }
       auto value = key.find("value");
       std::optional<T> read;
       if (value != key.end()) read = readValue(*value);
-      if (!read) return Fail(std::string("a ") + channel + " key's value must be " + shape);
+      if (!read || !IsFinite(*read)) {
+        return Fail(std::string("a ") + channel + " key's value must be " + shape +
+                    " of finite numbers");
+      }
       track.Add(time->get<float>(), *read);
     }
     return true;
