@@ -60,8 +60,6 @@ GameObject& BuildLand(World& world) {
 GameObject& BuildRabbit(World& world) {
   GameObject& root = world.CreateObject("Rabbit");
   auto& player = root.AddComponent<PlayerController>();
-  player.moveSpeed = tuning::kRabbitMoveSpeed;
-  player.swipeThreshold = tuning::kRabbitSwipeThreshold;
 
   // The rabbit's own animator comes first: the rabbit finds it as the first in its hierarchy.
   GameObject& visual = world.CreateObject("Visual", &root);
