@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/random.h"
@@ -64,7 +65,12 @@ int RunGame(const AppOptions& options) {
     return 1;
   }
 
-  world.RegisterScene(kGameSceneName, BuildGameScene);
+  OnlineServices online(world, preferences.folder(), options.settingsFile);
+  // The leaderboard client is placed in the first scene that opens, and survives from there.
+  world.RegisterScene(kGameSceneName, [&online](engine::World& built) {
+    BuildGameScene(built);
+    online.AddLeaderboardClient();
+  });
   world.LoadScene(kGameSceneName);
   std::unique_ptr<Autoplay> bot;
   if (options.autoplay) bot = std::make_unique<Autoplay>(options.autoplayFailAt);

@@ -23,6 +23,14 @@ struct WaitRealtime {  // real seconds
 };
 struct NextFrame {};
 
+// Something outside the clock that a routine can wait for, such as an HTTP request: the routine
+// resumes once it is ready. It must outlive the wait (it lives in the routine's frame).
+class WaitSource {
+ public:
+  virtual ~WaitSource() = default;
+  virtual bool Ready() const = 0;
+};
+
 // Names a started routine: stop it, ask whether it still runs, or await its end.
 class RoutineHandle {
  public:
@@ -42,9 +50,10 @@ class RoutineHandle {
 };
 
 struct WaitRequest {
-  enum class Kind { None, GameSeconds, RealSeconds, Frame, Routine } kind = Kind::None;
+  enum class Kind { None, GameSeconds, RealSeconds, Frame, Routine, Source } kind = Kind::None;
   float seconds = 0;
   RoutineHandle routine;
+  const WaitSource* source = nullptr;
 };
 
 class [[nodiscard]] Routine {
@@ -69,6 +78,7 @@ class [[nodiscard]] Routine {
       promise_type& promise;
       WaitRequest request;
       bool await_ready() const noexcept {
+        if (request.kind == WaitRequest::Kind::Source) return request.source->Ready();
         return request.kind == WaitRequest::Kind::Routine && !request.routine.IsRunning();
       }
       void await_suspend(coro::coroutine_handle<>) noexcept { promise.wait = request; }
@@ -83,6 +93,9 @@ class [[nodiscard]] Routine {
     Awaiter await_transform(NextFrame) { return {*this, {WaitRequest::Kind::Frame, 0, {}}}; }
     Awaiter await_transform(RoutineHandle other) {
       return {*this, {WaitRequest::Kind::Routine, 0, other}};
+    }
+    Awaiter await_transform(const WaitSource& source) {
+      return {*this, {WaitRequest::Kind::Source, 0, {}, &source}};
     }
   };
   using Handle = coro::coroutine_handle<promise_type>;
@@ -118,6 +131,9 @@ class RoutineScheduler {
   RoutineHandle Adopt(Routine routine, std::uint32_t ownerIndex, std::uint32_t ownerGeneration);
   // Resumes, in start order, every routine whose wait is over.
   void ResumeDue();
+  // Resumes, in start order, the routines whose outside source became ready: the frame's HTTP
+  // completions run here, after the tweens.
+  void ResumeReadySources();
   // Ends every routine of that owner, as when its object is destroyed.
   void StopOwnedBy(std::uint32_t ownerIndex, std::uint32_t ownerGeneration);
   std::size_t RunningCount() const { return order_.size(); }
@@ -139,6 +155,7 @@ class RoutineScheduler {
   void Stop(std::uint32_t index, std::uint32_t generation);
   void Arm(Slot& slot);
   bool IsDue(const Slot& slot) const;
+  void ResumePass(bool sourcesOnly);
   // An owner marked for destruction never runs its routines again; the flush ends them.
   bool OwnerIsGone(const Slot& slot) const;
   void Free(std::uint32_t index);

@@ -1,0 +1,90 @@
+#include "net/xml_rsa_key.h"
+
+#include <pugixml.hpp>
+
+#include <array>
+
+namespace engine {
+
+namespace {
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() * 3 / 4);
+  std::uint32_t buffer = 0;
+  int bits = 0, symbols = 0, padding = 0;
+  for (char c : text) {
+    if (IsSpace(c)) continue;
+    if (c == '=') {
+      ++padding;
+      ++symbols;
+      continue;
+    }
+    const int value = Base64Value(c);
+    if (value < 0 || padding > 0) return std::nullopt;  // padding only at the end
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
+    bits += 6;
+    ++symbols;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(buffer >> bits));
+      buffer &= (1u << bits) - 1;
+    }
+  }
+  if (symbols % 4 != 0 || padding > 2) return std::nullopt;
+  return bytes;
+}
+
+std::optional<RsaKeyParts> ReadXmlRsaKey(std::string_view xml, std::string& error) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());
+  if (!parsed) {
+    error = "the key is not well-formed XML";
+    return std::nullopt;
+  }
+  const pugi::xml_node root = document.document_element();
+  if (!root) {
+    error = "the key has no root element";
+    return std::nullopt;
+  }
+  RsaKeyParts parts;
+  const std::array<std::pair<const char*, RsaKeyParts::Bytes*>, 8> fields{{
+      {"Modulus", &parts.modulus},
+      {"Exponent", &parts.exponent},
+      {"P", &parts.p},
+      {"Q", &parts.q},
+      {"DP", &parts.dp},
+      {"DQ", &parts.dq},
+      {"InverseQ", &parts.inverseQ},
+      {"D", &parts.d},
+  }};
+  for (const auto& [name, target] : fields) {
+    const pugi::xml_node element = root.child(name);
+    if (!element) {
+      error = std::string("the key has no ") + name + " element";
+      return std::nullopt;
+    }
+    std::optional<RsaKeyParts::Bytes> value = DecodeBase64(element.child_value());
+    if (!value || value->empty()) {
+      error = std::string("the key's ") + name + " is not Base64";
+      return std::nullopt;
+    }
+    *target = std::move(*value);
+  }
+  return parts;
+}
+
+}  // namespace engine
