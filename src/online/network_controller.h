@@ -23,8 +23,9 @@ class NetworkController : public engine::Component {
   static inline engine::Ref<NetworkController> Instance;
 
   static constexpr const char* prefPlayerName = "name";
-  // The time limit of leaderboard and country requests; a submission gets none.
-  static constexpr double requestTimeLimit = 60.0;
+
+  // The time limit in seconds of leaderboard and country requests; a submission gets none.
+  double requestTimeLimit = 60.0;
 
   // Settings, given by the app from its settings file.
   std::string gameId;
