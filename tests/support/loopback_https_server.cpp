@@ -18,7 +18,7 @@ LoopbackHttpsServer::LoopbackHttpsServer(const CertificateFiles& certificate)
     ReceivedRequest record{request.path, request.target, {}};
     for (const auto& [key, value] : request.params) record.query[key] = value;
     received_.push_back(std::move(record));
-    released_.wait(lock, [&] { return heldPath_ != request.path; });
+    released_.wait(lock, [&] { return heldPaths_.count(request.path) == 0; });
     auto it = answers_.find(request.path);
     if (it == answers_.end()) {
       response.status = 404;
@@ -50,13 +50,13 @@ void LoopbackHttpsServer::Answer(const std::string& path, CannedAnswer answer) {
 
 void LoopbackHttpsServer::Hold(const std::string& path) {
   std::lock_guard lock(mutex_);
-  heldPath_ = path;
+  heldPaths_.insert(path);
 }
 
 void LoopbackHttpsServer::Release() {
   {
     std::lock_guard lock(mutex_);
-    heldPath_.clear();
+    heldPaths_.clear();
   }
   released_.notify_all();
 }

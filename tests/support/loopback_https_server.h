@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,7 +58,7 @@ class LoopbackHttpsServer {
   mutable std::mutex mutex_;
   std::condition_variable released_;
   std::map<std::string, CannedAnswer> answers_;
-  std::string heldPath_;
+  std::set<std::string> heldPaths_;
   std::vector<ReceivedRequest> received_;
 };
 
