@@ -55,11 +55,8 @@ std::optional<RsaKeyParts> ReadXmlRsaKey(std::string_view xml, std::string& erro
     error = "the key is not well-formed XML";
     return std::nullopt;
   }
+  // A parse that succeeds always has a root element.
   const pugi::xml_node root = document.document_element();
-  if (!root) {
-    error = "the key has no root element";
-    return std::nullopt;
-  }
   RsaKeyParts parts;
   const std::array<std::pair<const char*, RsaKeyParts::Bytes*>, 8> fields{{
       {"Modulus", &parts.modulus},
