@@ -1,12 +1,14 @@
 #include "net/openssl_signer.h"
 
 #include <openssl/bn.h>
+
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
 #include <openssl/params.h>
 #include <openssl/rsa.h>
+#include <array>
 
 namespace engine {
 
@@ -52,10 +54,40 @@ class OpenSslKey : public SigningKey {
   Pkey key_;
 };
 
+// OpenSSL's name for each part of the key, in the order the key's form lists them.
+template <class Parts>
+auto ParamFields(Parts& parts) {
+  using Target = decltype(&parts.modulus);
+  return std::array<std::pair<const char*, Target>, 8>{{
+      {OSSL_PKEY_PARAM_RSA_N, &parts.modulus},
+      {OSSL_PKEY_PARAM_RSA_E, &parts.exponent},
+      {OSSL_PKEY_PARAM_RSA_FACTOR1, &parts.p},
+      {OSSL_PKEY_PARAM_RSA_FACTOR2, &parts.q},
+      {OSSL_PKEY_PARAM_RSA_EXPONENT1, &parts.dp},
+      {OSSL_PKEY_PARAM_RSA_EXPONENT2, &parts.dq},
+      {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, &parts.inverseQ},
+      {OSSL_PKEY_PARAM_RSA_D, &parts.d},
+  }};
+}
+
 BigNumber ToBigNumber(const RsaKeyParts::Bytes& bytes) {
   return BigNumber(BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr));
 }
 }  // namespace
+
+std::optional<RsaKeyParts> OpenSslSigner::GenerateKeyParts(unsigned bits) {
+  Pkey key(EVP_RSA_gen(bits));
+  if (!key) return std::nullopt;
+  RsaKeyParts parts;
+  for (const auto& [name, bytes] : ParamFields(parts)) {
+    BIGNUM* raw = nullptr;
+    if (EVP_PKEY_get_bn_param(key.get(), name, &raw) != 1) return std::nullopt;
+    BigNumber number(raw);
+    bytes->resize(static_cast<std::size_t>(BN_num_bytes(number.get())));
+    BN_bn2bin(number.get(), bytes->data());
+  }
+  return parts;
+}
 
 std::unique_ptr<SigningKey> OpenSslSigner::LoadXmlKey(std::string_view xml,
                                                       std::string& error) const {
@@ -65,20 +97,10 @@ std::unique_ptr<SigningKey> OpenSslSigner::LoadXmlKey(std::string_view xml,
 }
 
 std::unique_ptr<SigningKey> OpenSslSigner::FromParts(const RsaKeyParts& parts, std::string& error) {
-  const std::pair<const char*, const RsaKeyParts::Bytes*> fields[] = {
-      {OSSL_PKEY_PARAM_RSA_N, &parts.modulus},
-      {OSSL_PKEY_PARAM_RSA_E, &parts.exponent},
-      {OSSL_PKEY_PARAM_RSA_D, &parts.d},
-      {OSSL_PKEY_PARAM_RSA_FACTOR1, &parts.p},
-      {OSSL_PKEY_PARAM_RSA_FACTOR2, &parts.q},
-      {OSSL_PKEY_PARAM_RSA_EXPONENT1, &parts.dp},
-      {OSSL_PKEY_PARAM_RSA_EXPONENT2, &parts.dq},
-      {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, &parts.inverseQ},
-  };
   std::vector<BigNumber> numbers;
   OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
   bool built = builder != nullptr;
-  for (const auto& [name, bytes] : fields) {
+  for (const auto& [name, bytes] : ParamFields(parts)) {
     if (!built) break;
     numbers.push_back(ToBigNumber(*bytes));
     built = numbers.back() && OSSL_PARAM_BLD_push_BN(builder, name, numbers.back().get()) == 1;

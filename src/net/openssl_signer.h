@@ -17,6 +17,8 @@ class OpenSslSigner : public KeySigner {
   std::unique_ptr<SigningKey> LoadXmlKey(std::string_view xml, std::string& error) const override;
   // The same from parts already read, for the service and the tests.
   static std::unique_ptr<SigningKey> FromParts(const RsaKeyParts& parts, std::string& error);
+  // A new key pair's parts, for a service's key tool and the benchmarks; nothing on failure.
+  static std::optional<RsaKeyParts> GenerateKeyParts(unsigned bits);
 };
 
 }  // namespace engine

@@ -48,6 +48,48 @@ std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
   return bytes;
 }
 
+namespace {
+std::string EncodeBase64(const RsaKeyParts::Bytes& bytes) {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
+                                (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
+    text += kAlphabet[(group >> 18) & 63];
+    text += kAlphabet[(group >> 12) & 63];
+    text += left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+    text += left > 2 ? kAlphabet[group & 63] : '=';
+  }
+  return text;
+}
+
+RsaKeyParts::Bytes PadTo(RsaKeyParts::Bytes bytes, std::size_t width) {
+  if (bytes.size() < width) bytes.insert(bytes.begin(), width - bytes.size(), 0);
+  return bytes;
+}
+}  // namespace
+
+std::string WriteXmlRsaKey(const RsaKeyParts& parts) {
+  const std::size_t half = (parts.modulus.size() + 1) / 2;
+  const std::pair<const char*, RsaKeyParts::Bytes> fields[] = {
+      {"Modulus", parts.modulus},
+      {"Exponent", parts.exponent},
+      {"P", PadTo(parts.p, half)},
+      {"Q", PadTo(parts.q, half)},
+      {"DP", PadTo(parts.dp, half)},
+      {"DQ", PadTo(parts.dq, half)},
+      {"InverseQ", PadTo(parts.inverseQ, half)},
+      {"D", PadTo(parts.d, parts.modulus.size())}};
+  std::string xml = "<RSAKeyValue>";
+  for (const auto& [name, bytes] : fields) {
+    xml += std::string("<") + name + ">" + EncodeBase64(bytes) + "</" + name + ">";
+  }
+  return xml + "</RSAKeyValue>";
+}
+
 std::optional<RsaKeyParts> ReadXmlRsaKey(std::string_view xml, std::string& error) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size());

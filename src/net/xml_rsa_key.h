@@ -19,6 +19,10 @@ struct RsaKeyParts {
 // The eight parts, or nothing with `error` naming what is wrong (never the key's content).
 std::optional<RsaKeyParts> ReadXmlRsaKey(std::string_view xml, std::string& error);
 
+// The XML form of the parts, the halves (P, Q, DP, DQ, InverseQ) left-padded with zero bytes
+// to half the modulus length: a 2048-bit key gives the game's 1679 characters.
+std::string WriteXmlRsaKey(const RsaKeyParts& parts);
+
 // Standard Base64 (with padding, whitespace ignored); nothing when the text is not Base64.
 std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text);
 

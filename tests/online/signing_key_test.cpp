@@ -115,6 +115,19 @@ TEST(SigningKey, TheKeyIsLoadedAfterTheFirstFrameAndASubmissionWaitsForIt) {
   EXPECT_TRUE(online.game.log.errors().empty());
 }
 
+TEST(SigningKey, TheXmlFormIsWrittenBackAsItWasRead) {
+  std::string error;
+  const auto parts = engine::ReadXmlRsaKey(TestKeys().signingKeyXml, error);
+  ASSERT_TRUE(parts) << error;
+  EXPECT_EQ(engine::WriteXmlRsaKey(*parts), TestKeys().signingKeyXml);
+
+  const auto fresh = engine::OpenSslSigner::GenerateKeyParts(2048);
+  ASSERT_TRUE(fresh);
+  const std::string xml = engine::WriteXmlRsaKey(*fresh);
+  EXPECT_EQ(xml.size(), 1679u);
+  EXPECT_NE(engine::OpenSslSigner().LoadXmlKey(xml, error), nullptr) << error;
+}
+
 TEST(SigningKey, Base64DecodesStandardTextAndRefusesTheRest) {
   using Bytes = std::vector<std::uint8_t>;
   EXPECT_EQ(engine::DecodeBase64("AQAB"), (Bytes{1, 0, 1}));
