@@ -15,6 +15,8 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 
 namespace rabbit {
 
@@ -64,8 +66,11 @@ int RunGame(const AppOptions& options) {
     return 1;
   }
 
+  world.RegisterScene(kHomeSceneName, BuildHomeScene);
+  world.RegisterScene(kStorySceneName, BuildStoryScene);
   world.RegisterScene(kGameSceneName, BuildGameScene);
-  world.LoadScene(kGameSceneName);
+  // The home screen opens first: it brings the loader and the rest that live for the whole run.
+  world.LoadScene(kHomeSceneName);
   std::unique_ptr<Autoplay> bot;
   if (options.autoplay) bot = std::make_unique<Autoplay>(options.autoplayFailAt);
 
@@ -73,7 +78,7 @@ int RunGame(const AppOptions& options) {
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
     world.input().BeginFrame();
     if (drawing && !sdl.PumpEvents(world.input())) break;
-    if (bot) bot->Feed(world.input());
+    if (bot) bot->Feed(world, world.input());
     float step = kFixedStep;
     if (!options.headless) {
       const Uint64 now = SDL_GetPerformanceCounter();
