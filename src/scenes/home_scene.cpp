@@ -39,11 +39,12 @@ GameObject& BuildBound(World& world, const char* name, GameObject& parent, engin
 GameObject& BuildRescuedCarrot(World& world) {
   GameObject& carrot = world.CreateObject("RescuedCarrot");
   AddSprite(carrot, "home/carrot", home::kLayerCarrots);
-  carrot.AddComponent<engine::PhysicsBody>(engine::BodyType::Dynamic);
+  auto& body = carrot.AddComponent<engine::PhysicsBody>(engine::BodyType::Dynamic);
+  body.linearDamping = home::kCarrotLinearDamping;
+  body.angularDamping = home::kCarrotAngularDamping;
   auto& shape = carrot.AddComponent<engine::PhysicsShape>();
   shape.SetPolygon({home::kCarrotOutline.begin(), home::kCarrotOutline.end()});
-  shape.desc.friction = 0.7f;
-  shape.desc.restitution = 0.05f;
+  shape.desc.friction = home::kCarrotFriction;
   return carrot;
 }
 

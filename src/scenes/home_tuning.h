@@ -27,15 +27,22 @@ inline constexpr float kRabbitScale = 0.85f;
 inline constexpr std::array<engine::Vec3, 5> kSparklePositions{
     {{-1.2f, 0.2f, 0}, {1.3f, -0.6f, 0}, {0.4f, 1.3f, 0}, {-0.5f, -1.4f, 0}, {1.5f, 3.0f, 0}}};
 
-// A carrot's solid outline, close to the picture (0.56 × 0.2, tip to the right): a body that
-// narrows to the tip, and the tuft of leaves on the left.
-inline constexpr std::array<engine::Vec2, 7> kCarrotOutline{{{-0.27f, -0.05f},
-                                                             {-0.16f, -0.09f},
-                                                             {0.1f, -0.06f},
-                                                             {0.28f, -0.005f},
-                                                             {0.28f, 0.005f},
-                                                             {0.1f, 0.06f},
-                                                             {-0.16f, 0.09f}}};
+// A carrot's solid outline, close to the picture (0.56 × 0.2, tip to the right): the tuft of
+// leaves on the left, a body that narrows to a blunt tip.
+inline constexpr std::array<engine::Vec2, 8> kCarrotOutline{{{-0.27f, -0.05f},
+                                                             {-0.15f, -0.09f},
+                                                             {0.12f, -0.06f},
+                                                             {0.27f, -0.02f},
+                                                             {0.27f, 0.02f},
+                                                             {0.12f, 0.06f},
+                                                             {-0.15f, 0.09f},
+                                                             {-0.27f, 0.05f}}};
+
+// Carrots grip one another and lose their speed a little in the air, so a full pile settles
+// and goes to sleep within a few seconds instead of creeping for ever.
+inline constexpr float kCarrotFriction = 1.0f;
+inline constexpr float kCarrotLinearDamping = 1.0f;
+inline constexpr float kCarrotAngularDamping = 6.0f;
 
 // Comic covers: two rows of three, each opened by a band of the best score.
 inline constexpr int kComicCount = 6;

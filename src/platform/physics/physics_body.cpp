@@ -12,7 +12,7 @@ void PhysicsBody::Awake() {
   const Vec3 at = transform().position();
   syncedPosition_ = {at.x, at.y};
   syncedAngle_ = transform().rotation().AngleZ();
-  id_ = world().physics().CreateBody(*this, type, syncedPosition_, syncedAngle_);
+  id_ = world().physics().CreateBody(*this, syncedPosition_, syncedAngle_);
   // Shapes added before the body woke join it now; later ones join as they wake.
   for (const auto& component : gameObject().components()) {
     if (auto* shape = dynamic_cast<PhysicsShape*>(component.get())) shape->AttachTo(*this);

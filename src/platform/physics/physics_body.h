@@ -15,6 +15,10 @@ class PhysicsBody : public Component {
   explicit PhysicsBody(BodyType type = BodyType::Dynamic) : type(type) {}
 
   const BodyType type;
+  // How fast a moving body slows by itself (per second): a pile settles, and sleeps, sooner.
+  // Read when the body wakes.
+  float linearDamping = 0;
+  float angularDamping = 0;
 
   void Awake() override;
   void OnDestroy() override;

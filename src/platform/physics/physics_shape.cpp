@@ -9,20 +9,31 @@ namespace engine {
 
 void PhysicsShape::SetBox(Vec2 size, Vec2 center) {
   const Vec2 half = size * 0.5f;
-  desc.points = {{center.x - half.x, center.y - half.y},
-                 {center.x + half.x, center.y - half.y},
-                 {center.x + half.x, center.y + half.y},
-                 {center.x - half.x, center.y + half.y}};
+  SetPolygon({{center.x - half.x, center.y - half.y},
+              {center.x + half.x, center.y - half.y},
+              {center.x + half.x, center.y + half.y},
+              {center.x - half.x, center.y + half.y}});
+}
+
+void PhysicsShape::SetPolygon(std::vector<Vec2> points) {
+  if (attached_) return;
+  desc.points = std::move(points);
+  Join();
 }
 
 void PhysicsShape::Awake() {
-  if (PhysicsBody* body = gameObject().GetComponent<PhysicsBody>(); body && body->id() != 0) {
-    AttachTo(*body);
-  }
+  awake_ = true;
+  Join();
+}
+
+void PhysicsShape::Join() {
+  if (!awake_) return;
+  if (PhysicsBody* body = gameObject().GetComponent<PhysicsBody>()) AttachTo(*body);
 }
 
 void PhysicsShape::AttachTo(PhysicsBody& body) {
-  if (attached_ || body.id() == 0) return;
+  // No outline yet: the shape joins when it is given one.
+  if (attached_ || body.id() == 0 || desc.points.empty()) return;
   if (desc.points.size() < 3 || desc.points.size() > kMaxPoints) {
     Log::Error("PhysicsShape on '" + gameObject().name() + "' needs 3 to 8 points, not " +
                std::to_string(desc.points.size()) + "; it stays without a shape");

@@ -24,15 +24,19 @@ class PhysicsShape : public Component {
 
   PhysicsShapeDesc desc;
 
-  // A box of `size` centred on `center`.
+  // A box of `size` centred on `center`. Setting the outline of an awake shape joins it to its
+  // body at once; the outline is fixed once it has joined.
   void SetBox(Vec2 size, Vec2 center = {});
-  void SetPolygon(std::vector<Vec2> points) { desc.points = std::move(points); }
+  void SetPolygon(std::vector<Vec2> points);
 
   // Joins the body of its object: when the body already exists, or as the body wakes.
   void Awake() override;
   void AttachTo(PhysicsBody& body);
 
  private:
+  void Join();
+
+  bool awake_ = false;
   bool attached_ = false;
 };
 

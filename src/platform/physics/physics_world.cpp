@@ -14,9 +14,10 @@ namespace engine {
 namespace {
 
 constexpr float kDegreesPerRadian = 57.29577951308232f;
-// Solver passes per step: the library's own recommendation for a small game.
-constexpr int kVelocityIterations = 8;
-constexpr int kPositionIterations = 3;
+// Solver passes per step: a few more than the library's usual 8 and 3, so a tall pile of
+// carrots stops trembling and can go to sleep.
+constexpr int kVelocityIterations = 10;
+constexpr int kPositionIterations = 6;
 // A transform this close to the pose we wrote is our own write read back through its parents.
 constexpr float kMovedTolerance = 1e-4f;
 
@@ -43,10 +44,11 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
   library_->world.SetGravity(b2Vec2(gravity.x, gravity.y));
 }
 
-std::uint32_t PhysicsWorld::CreateBody(PhysicsBody& body, BodyType type, Vec2 position,
-                                       float angleDegrees) {
+std::uint32_t PhysicsWorld::CreateBody(PhysicsBody& body, Vec2 position, float angleDegrees) {
   b2BodyDef def;
-  def.type = type == BodyType::Dynamic ? b2_dynamicBody : b2_staticBody;
+  def.type = body.type == BodyType::Dynamic ? b2_dynamicBody : b2_staticBody;
+  def.linearDamping = body.linearDamping;
+  def.angularDamping = body.angularDamping;
   def.position.Set(position.x, position.y);
   def.angle = angleDegrees / kDegreesPerRadian;
   std::uint32_t id;

@@ -40,7 +40,7 @@ class PhysicsWorld {
   std::uint64_t stepCount() const { return stepCount_; }
 
   // Used by PhysicsBody and PhysicsShape.
-  std::uint32_t CreateBody(PhysicsBody& body, BodyType type, Vec2 position, float angleDegrees);
+  std::uint32_t CreateBody(PhysicsBody& body, Vec2 position, float angleDegrees);
   void DestroyBody(PhysicsBody& body, std::uint32_t id);
   void AddShape(std::uint32_t id, const PhysicsShapeDesc& shape);
   bool IsAwake(std::uint32_t id) const;
