@@ -25,7 +25,7 @@ const char* UsageText() {
          "  --headless             draw offscreen, no window\n"
          "  --frames N             play N frames, then exit\n"
          "  --data-dir DIR         keep preferences in DIR\n"
-         "  --settings FILE        read the leaderboard settings from FILE\n"
+         "  --settings FILE        the leaderboard client's settings (JSON)\n"
          "  --screenshot FILE      write the last frame to FILE as PNG\n"
          "  --autoplay             let the bot play along the road\n"
          "  --autoplay-fail-at N   the bot steps into the water on level N (implies --autoplay)\n"

@@ -22,7 +22,10 @@ namespace engine {
 
 class AudioMixer;
 class Camera;
+class DeviceInfo;
+class HttpClient;
 class Input;
+class KeySigner;
 class Preferences;
 class TweenSystem;
 
@@ -42,10 +45,11 @@ class FrameSink {
 };
 
 // The screen in pixels (origin bottom-left, y up) and the part of it no notch or bar covers.
+// Empty until the world's set-up or its backend says what the screen is.
 struct ScreenInfo {
-  int width = 390;
-  int height = 844;
-  Rect safeArea{0, 0, 390, 844};
+  int width = 0;
+  int height = 0;
+  Rect safeArea;
 };
 
 class World {
@@ -56,7 +60,7 @@ class World {
   ~World();
 
   // One frame: pending scene load; pending Starts; Update; LateUpdate; due routines; tweens and
-  // tween players; flush of destroyed objects; preferences autosave; present.
+  // tween players; HTTP completions; flush of destroyed objects; preferences autosave; present.
   void Step(float seconds);
 
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -106,11 +110,22 @@ class World {
   DataAssets& assets() { return assets_; }
   ScreenInfo& screen() { return screen_; }
   const ScreenInfo& screen() const { return screen_; }
+  // The screen the game's interface is authored for, in reference pixels; zero: none, the
+  // interface is laid out in screen pixels.
+  Vec2 canvasReference() const { return canvasReference_; }
+  void SetCanvasReference(Vec2 reference) { canvasReference_ = reference; }
 
   // The preferences store, when one is attached (the app and tests attach one).
   Preferences* preferences() const { return preferences_; }
   void SetPreferences(Preferences* preferences) { preferences_ = preferences; }
   void SetFrameSink(FrameSink* sink) { frameSink_ = sink; }
+  // The online services, when attached (the app attaches its platform's; tests their own).
+  HttpClient* http() const { return http_; }
+  void SetHttpClient(HttpClient* http) { http_ = http; }
+  KeySigner* signer() const { return signer_; }
+  void SetKeySigner(KeySigner* signer) { signer_ = signer; }
+  DeviceInfo* device() const { return device_; }
+  void SetDeviceInfo(DeviceInfo* device) { device_ = device; }
 
   Camera* mainCamera() const;
   void SetMainCamera(Camera* camera);
@@ -141,8 +156,12 @@ class World {
   SpriteCatalog spriteCatalog_;
   DataAssets assets_;
   ScreenInfo screen_;
+  Vec2 canvasReference_;
   Preferences* preferences_ = nullptr;
   FrameSink* frameSink_ = nullptr;
+  HttpClient* http_ = nullptr;
+  KeySigner* signer_ = nullptr;
+  DeviceInfo* device_ = nullptr;
   Ref<Camera> mainCamera_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; freed slots are null
