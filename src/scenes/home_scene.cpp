@@ -8,7 +8,7 @@
 #include "platform/physics/physics_body.h"
 #include "platform/physics/physics_shape.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "scenes/home_tuning.h"
 #include "scenes/home_ui_parts.h"
 #include "widgets/random_blink_script.h"

@@ -3,7 +3,7 @@
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace rabbit {
 

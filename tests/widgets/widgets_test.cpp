@@ -7,7 +7,7 @@
 
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_text.h"
 #include "support/test_world.h"
