@@ -7,6 +7,7 @@
 #include "app/autoplay.h"
 #include "app/frame_pacer.h"
 #include "app/game_setup.h"
+#include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/random.h"
@@ -70,10 +71,16 @@ int RunGame(const AppOptions& options) {
     backend = &null;
   }
   engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
-  world.RegisterScene(kHomeSceneName, BuildHomeScene);
+
+  OnlineServices online(world, preferences.folder(), options.settingsFile);
+  // The home screen opens first: it brings the loader and the rest that live for the whole run,
+  // the leaderboard client among them.
+  world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
+    BuildHomeScene(built);
+    online.AddLeaderboardClient();
+  });
   world.RegisterScene(kStorySceneName, BuildStoryScene);
   world.RegisterScene(kGameSceneName, BuildGameScene);
-  // The home screen opens first: it brings the loader and the rest that live for the whole run.
   world.LoadScene(kHomeSceneName);
 
   engine::FrameInputHook bot;
