@@ -65,7 +65,7 @@ void NetworkController::SubmitScore(int score) {
 }
 
 engine::Routine NetworkController::SubmitScoreRoutine(int score) {
-  if (keyLoading_.IsRunning()) co_await keyLoading_;
+  if (keyLoading_.IsAlive()) co_await keyLoading_;
   // A missing key was reported once at start-up; without it nothing can be signed.
   if (!privateKey) co_return;
   engine::DeviceInfo* device = world().device();

@@ -43,4 +43,19 @@ TEST(AppSmoke, AutoplayRunEndsCleanlyWithAScreenshotOfTheGame) {
   SDL_FreeSurface(shot);
 }
 
+TEST(AppSmoke, AScreenshotThatCannotBeWrittenIsAnErrorLineAndStatusOne) {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  rabbit::AppOptions options;
+  options.headless = true;
+  options.frames = 2;
+  options.dataDir = dir.path() + "/data";
+  options.screenshot = "/dev/full";
+
+  EXPECT_EQ(rabbit::RunGame(options), 1);
+  ASSERT_EQ(log.errors().size(), 2u);
+  EXPECT_EQ(log.errors()[0], "Screenshot: cannot write /dev/full: is not a regular file");
+  EXPECT_EQ(log.errors()[1], "Could not write the screenshot /dev/full");
+}
+
 }  // namespace
