@@ -1,6 +1,7 @@
 #include "board_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "redis_store.h"
 #include "sqlite_store.h"
@@ -12,6 +13,25 @@ namespace {
 std::string QueryOf(const httplib::Request& request) {
   const size_t mark = request.target.find('?');
   return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
+}
+
+// cpp-httplib listens with a backlog of 5: a burst of players connecting at once would wait out
+// SYN retries of a second each. Once bound, the socket gets the system's full backlog.
+template <typename Http>
+class WideBacklogServer final : public Http {
+ public:
+  using Http::Http;
+  int Bind(const std::string& host, int port) {
+    const int bound =
+        port == 0 ? this->bind_to_any_port(host) : (this->bind_to_port(host, port) ? port : -1);
+    if (bound > 0 && ::listen(this->svr_sock_, SOMAXCONN) != 0) return -1;
+    return bound;
+  }
+};
+
+template <typename Http>
+int Bind(httplib::Server& http, const std::string& host, int port) {
+  return static_cast<WideBacklogServer<Http>&>(http).Bind(host, port);
 }
 
 void Send(const Reply& reply, httplib::Response& response) {
@@ -38,10 +58,10 @@ std::unique_ptr<BoardServer> BoardServer::Create(const BoardSettings& settings,
   server->handlers_ =
       std::make_unique<BoardHandlers>(settings, std::move(verifier), std::move(store));
   if (settings.certFile.empty()) {
-    server->http_ = std::make_unique<httplib::Server>();
+    server->http_ = std::make_unique<WideBacklogServer<httplib::Server>>();
   } else {
-    auto https =
-        std::make_unique<httplib::SSLServer>(settings.certFile.c_str(), settings.keyFile.c_str());
+    auto https = std::make_unique<WideBacklogServer<httplib::SSLServer>>(settings.certFile.c_str(),
+                                                                         settings.keyFile.c_str());
     if (!https->is_valid()) {
       error = "cannot serve HTTPS with '" + settings.certFile + "' and '" + settings.keyFile + "'";
       return nullptr;
@@ -72,11 +92,9 @@ std::unique_ptr<BoardServer> BoardServer::Create(const BoardSettings& settings,
          response);
   });
 
-  if (settings.port == 0) {
-    server->port_ = http.bind_to_any_port(settings.host);
-  } else if (http.bind_to_port(settings.host, settings.port)) {
-    server->port_ = settings.port;
-  }
+  server->port_ = settings.certFile.empty()
+                      ? Bind<httplib::Server>(http, settings.host, settings.port)
+                      : Bind<httplib::SSLServer>(http, settings.host, settings.port);
   if (server->port_ <= 0) {
     error = "cannot listen on " + settings.host + ":" + std::to_string(settings.port);
     return nullptr;

@@ -9,16 +9,23 @@ namespace board {
 
 namespace {
 
-// KEYS: global board, region board, player hash. ARGV: score, player id, name, region.
+// KEYS: global board, region board, names, regions. ARGV: score, player id, name, region.
 constexpr const char* kSubmitScript =
     "local rose = redis.call('ZADD', KEYS[1], 'GT', 'CH', ARGV[1], ARGV[2])\n"
     "redis.call('ZADD', KEYS[2], 'GT', ARGV[1], ARGV[2])\n"
-    "if rose == 1 then\n"
-    "  redis.call('HSET', KEYS[3], 'name', ARGV[3], 'region', ARGV[4])\n"
-    "else\n"
-    "  redis.call('HSET', KEYS[3], 'name', ARGV[3])\n"
-    "end\n"
+    "redis.call('HSET', KEYS[3], ARGV[2], ARGV[3])\n"
+    "if rose == 1 then redis.call('HSET', KEYS[4], ARGV[2], ARGV[4]) end\n"
     "return rose\n";
+
+// KEYS: board, names, regions. ARGV: how many. One round trip gives the ranked ids with their
+// scores, names and regions.
+constexpr const char* kTopScript =
+    "local ranked = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')\n"
+    "if #ranked == 0 then return {ranked, {}, {}} end\n"
+    "local ids = {}\n"
+    "for i = 1, #ranked, 2 do ids[#ids + 1] = ranked[i] end\n"
+    "return {ranked, redis.call('HMGET', KEYS[2], unpack(ids)),\n"
+    "        redis.call('HMGET', KEYS[3], unpack(ids))}\n";
 
 struct ReplyDeleter {
   void operator()(redisReply* reply) const { freeReplyObject(reply); }
@@ -106,16 +113,16 @@ std::string RedisStore::BoardKey(const std::string& gameId, const std::string& b
   return settings_.keyPrefix + ":{" + gameId + "}:board:" + board;
 }
 
-std::string RedisStore::PlayerKey(const std::string& gameId, const std::string& playerId) const {
-  return settings_.keyPrefix + ":{" + gameId + "}:player:" + playerId;
+std::string RedisStore::PlayersKey(const std::string& gameId, const char* field) const {
+  return settings_.keyPrefix + ":{" + gameId + "}:" + field;
 }
 
 bool RedisStore::Submit(const Submission& submission) {
   auto connection = connections_.Borrow();
   const auto replies = connection->Pipeline(
-      {{"EVAL", kSubmitScript, "3", BoardKey(submission.gameId, kGlobalBoard),
-        BoardKey(submission.gameId, submission.region),
-        PlayerKey(submission.gameId, submission.playerId), std::to_string(submission.score),
+      {{"EVAL", kSubmitScript, "4", BoardKey(submission.gameId, kGlobalBoard),
+        BoardKey(submission.gameId, submission.region), PlayersKey(submission.gameId, "names"),
+        PlayersKey(submission.gameId, "regions"), std::to_string(submission.score),
         submission.playerId, submission.name, submission.region}});
   if (replies.empty() || replies[0]->type != REDIS_REPLY_INTEGER) {
     if (!replies.empty() && replies[0]->type == REDIS_REPLY_ERROR) {
@@ -130,25 +137,24 @@ bool RedisStore::Top(const std::string& gameId, const std::string& board, int li
                      std::vector<BoardRow>& rows) {
   rows.clear();
   auto connection = connections_.Borrow();
-  const auto ranked = connection->Pipeline(
-      {{"ZREVRANGE", BoardKey(gameId, board), "0", std::to_string(limit - 1), "WITHSCORES"}});
-  if (ranked.empty() || ranked[0]->type != REDIS_REPLY_ARRAY) return false;
-
-  const redisReply& members = *ranked[0];
-  std::vector<std::vector<std::string>> lookups;
-  for (size_t i = 0; i + 1 < members.elements; i += 2) {
-    rows.push_back({ReplyText(members.element[i]), "", board,
-                    std::atoi(ReplyText(members.element[i + 1]).c_str())});
-    lookups.push_back({"HMGET", PlayerKey(gameId, rows.back().playerId), "name", "region"});
+  const auto replies = connection->Pipeline(
+      {{"EVAL", kTopScript, "3", BoardKey(gameId, board), PlayersKey(gameId, "names"),
+        PlayersKey(gameId, "regions"), std::to_string(limit)}});
+  if (replies.empty() || replies[0]->type != REDIS_REPLY_ARRAY || replies[0]->elements != 3) {
+    return false;
   }
-  if (lookups.empty()) return true;
-  const auto players = connection->Pipeline(lookups);
-  if (players.size() != lookups.size()) return false;
-  for (size_t i = 0; i < players.size(); ++i) {
-    const redisReply* fields = players[i].get();
-    if (fields->type != REDIS_REPLY_ARRAY || fields->elements != 2) return false;
-    rows[i].name = ReplyText(fields->element[0]);
-    if (board == kGlobalBoard) rows[i].region = ReplyText(fields->element[1]);
+  const redisReply& ranked = *replies[0]->element[0];
+  const redisReply& names = *replies[0]->element[1];
+  const redisReply& regions = *replies[0]->element[2];
+  const size_t count = ranked.elements / 2;
+  if (ranked.type != REDIS_REPLY_ARRAY || names.elements != count ||
+      regions.elements != names.elements) {
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    rows.push_back({ReplyText(ranked.element[2 * i]), ReplyText(names.element[i]),
+                    board == kGlobalBoard ? ReplyText(regions.element[i]) : board,
+                    std::atoi(ReplyText(ranked.element[2 * i + 1]).c_str())});
   }
   return true;
 }

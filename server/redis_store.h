@@ -11,8 +11,8 @@ namespace board {
 
 class RedisConnection;
 
-// The shared store: a sorted set per board (ZADD GT keeps the best score) and a hash per
-// player (latest name, and the region of the best global score). Many service processes can
+// The shared store: a sorted set per board (ZADD GT keeps the best score), the players' latest
+// names and the regions of their global bests in two hashes per game. Many service processes can
 // share one Redis; a submission is one script, so it lands whole or not at all.
 class RedisStore final : public ScoreStore {
  public:
@@ -27,7 +27,9 @@ class RedisStore final : public ScoreStore {
   explicit RedisStore(const RedisSettings& settings);
   // The keys of one game share a hash tag, so a submission's keys sit in one cluster slot.
   std::string BoardKey(const std::string& gameId, const std::string& board) const;
-  std::string PlayerKey(const std::string& gameId, const std::string& playerId) const;
+  // One hash per game for the players' latest names, one for the regions of their global bests,
+  // so a board's hundred rows are read with one lookup each rather than a hundred.
+  std::string PlayersKey(const std::string& gameId, const char* field) const;
 
   RedisSettings settings_;
   ConnectionPool<RedisConnection> connections_;
