@@ -39,7 +39,7 @@ const char* const kRegions[] = {"US", "GB", "DE", "JP", "BR", "IN"};
 struct Bench {
   std::string folder;
   std::unique_ptr<board::RedisProcess> redis;
-  std::unique_ptr<board::BoardServer> sqlite, redisService;
+  std::unique_ptr<board::BoardServer> sqlite, sqliteNormal, redisService;
   std::vector<std::string> submissions;
 
   Bench() {
@@ -60,6 +60,9 @@ struct Bench {
     settings.sqlite.path = folder + "/board.sqlite3";
     settings.limits.threads = 96;
     sqlite = Start(settings);
+    settings.sqlite.path = folder + "/board-normal.sqlite3";
+    settings.sqlite.synchronous = "normal";
+    sqliteNormal = Start(settings);
     settings.store = "redis";
     settings.redis.port = redis->port();
     settings.redis.connections = 32;
@@ -78,7 +81,7 @@ struct Bench {
       submissions.push_back(board::SubmitTarget(message, signer->Sign(message)));
     }
     // The boards are full before anyone reads them.
-    for (auto* service : {sqlite.get(), redisService.get()}) {
+    for (auto* service : {sqlite.get(), sqliteNormal.get(), redisService.get()}) {
       auto client = Client(service->port());
       for (const std::string& target : submissions) client->Get(target.c_str());
     }
@@ -86,6 +89,7 @@ struct Bench {
 
   ~Bench() {
     sqlite.reset();
+    sqliteNormal.reset();
     redisService.reset();
     redis.reset();
     std::error_code ignored;
@@ -103,6 +107,11 @@ struct Bench {
     if (!server) Fail(error);
     server->Start();
     return server;
+  }
+
+  // The store a benchmark's argument names.
+  board::BoardServer& Service(int64_t store) const {
+    return store == 1 ? *redisService : store == 2 ? *sqliteNormal : *sqlite;
   }
 
   std::unique_ptr<httplib::SSLClient> Client(int port) const {
@@ -136,9 +145,9 @@ void ReportLatency(benchmark::State& state, std::vector<double>& microseconds) {
 
 // One request per iteration, from this thread's own keep-alive connection.
 template <typename Target>
-void Requests(benchmark::State& state, bool onRedis, Target target) {
+void Requests(benchmark::State& state, Target target) {
   Bench& bench = Shared();
-  const int port = (onRedis ? bench.redisService : bench.sqlite)->port();
+  const int port = bench.Service(state.range(0)).port();
   auto client = bench.Client(port);
   std::vector<double> latencies;
   size_t next = static_cast<size_t>(state.thread_index()) * 97;
@@ -160,20 +169,20 @@ void Requests(benchmark::State& state, bool onRedis, Target target) {
 
 void BM_BoardSubmit(benchmark::State& state) {
   const auto& submissions = Shared().submissions;
-  Requests(state, state.range(0) == 1,
+  Requests(state,
            [&](size_t i) -> const std::string& { return submissions[i % submissions.size()]; });
 }
 
 void BM_BoardRead(benchmark::State& state) {
   static const std::string global = "/leaderboard?i=rabbitroad&r=global";
   static const std::string country = "/leaderboard?i=rabbitroad&r=us";
-  Requests(state, state.range(0) == 1,
-           [&](size_t i) -> const std::string& { return i % 2 ? global : country; });
+  Requests(state, [&](size_t i) -> const std::string& { return i % 2 ? global : country; });
 }
 
-// 0: SQLite, 1: Redis. Fifty players at once, as in the load test.
-BENCHMARK(BM_BoardSubmit)->ArgName("redis")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
-BENCHMARK(BM_BoardRead)->ArgName("redis")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
+// store 0: SQLite with synchronous=full, 1: Redis, 2: SQLite with synchronous=normal. Fifty
+// players at once, as in the load test.
+BENCHMARK(BM_BoardSubmit)->ArgName("store")->Arg(0)->Arg(1)->Arg(2)->Threads(50)->UseRealTime();
+BENCHMARK(BM_BoardRead)->ArgName("store")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
 
 // redis-benchmark with fifty clients against the same server; its CSV line has the
 // requests per second and the latency percentiles.

@@ -138,6 +138,37 @@ class BoardLoad : public BoardFixture {
     client_ = NewClient();
     return pid;
   }
+
+  // Kills the service as its own program in the middle of the load, restarts it and checks that
+  // every acknowledged submission is still there.
+  void KillMidLoadAndRestart() {
+    const pid_t service = Spawn();
+    ASSERT_GT(service, 0);
+
+    // Killed while the clients are still sending, once a good part has been acknowledged.
+    int acknowledged = 0;
+    const Expected expected = RunClients(MakePlans(40), acknowledged, [service](int count) {
+      if (count == 500) kill(service, SIGKILL);
+    });
+    int status = 0;
+    waitpid(service, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(acknowledged, 0);
+    EXPECT_LT(acknowledged, kClients * 40) << "the kill came after the load";
+
+    // Redis with its append-only file survives being killed too.
+    if (redis_) {
+      redis_->Kill();
+      std::string error;
+      ASSERT_TRUE(redis_->Restart(error)) << error;
+    }
+    const pid_t restarted = Spawn();
+    ExpectBoards(expected, false);
+    client_.reset();
+    kill(restarted, SIGTERM);
+    waitpid(restarted, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 };
 
 TEST_P(BoardLoad, ConcurrentSubmissionsLoseNoBestScore) {
@@ -150,32 +181,15 @@ TEST_P(BoardLoad, ConcurrentSubmissionsLoseNoBestScore) {
 
 TEST_P(BoardLoad, AcknowledgedSubmissionsSurviveAKilledService) {
   settings().sqlite.synchronous = "full";
-  const pid_t service = Spawn();
-  ASSERT_GT(service, 0);
+  KillMidLoadAndRestart();
+}
 
-  // Killed while the clients are still sending, once a good part has been acknowledged.
-  int acknowledged = 0;
-  const Expected expected = RunClients(MakePlans(40), acknowledged, [service](int count) {
-    if (count == 500) kill(service, SIGKILL);
-  });
-  int status = 0;
-  waitpid(service, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_GT(acknowledged, 0);
-  EXPECT_LT(acknowledged, kClients * 40) << "the kill came after the load";
-
-  // Redis with its append-only file survives being killed too.
-  if (redis_) {
-    redis_->Kill();
-    std::string error;
-    ASSERT_TRUE(redis_->Restart(error)) << error;
-  }
-  const pid_t restarted = Spawn();
-  ExpectBoards(expected, false);
-  client_.reset();
-  kill(restarted, SIGTERM);
-  waitpid(restarted, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+// Without a sync per commit the write-ahead log still holds every acknowledged submission when
+// only the service dies: the system has it. (Only a power cut could lose the last of them.)
+TEST_P(BoardLoad, AcknowledgedSubmissionsSurviveAKilledServiceWithNormalSqliteSync) {
+  if (GetParam() != StoreKind::kSqlite) GTEST_SKIP() << "a setting of the SQLite store";
+  settings().sqlite.synchronous = "normal";
+  KillMidLoadAndRestart();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardLoad, testing::Values(StoreKind::kSqlite, StoreKind::kRedis),
