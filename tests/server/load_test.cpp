@@ -186,14 +186,15 @@ TEST_P(BoardLoad, AcknowledgedSubmissionsSurviveAKilledService) {
 
 // Without a sync per commit the write-ahead log still holds every acknowledged submission when
 // only the service dies: the system has it. (Only a power cut could lose the last of them.)
-TEST_P(BoardLoad, AcknowledgedSubmissionsSurviveAKilledServiceWithNormalSqliteSync) {
-  if (GetParam() != StoreKind::kSqlite) GTEST_SKIP() << "a setting of the SQLite store";
+class SqliteLoad : public BoardLoad {};
+TEST_P(SqliteLoad, AcknowledgedSubmissionsSurviveAKilledServiceWithNormalSync) {
   settings().sqlite.synchronous = "normal";
   KillMidLoadAndRestart();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardLoad, testing::Values(StoreKind::kSqlite, StoreKind::kRedis),
                          StoreName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteLoad, testing::Values(StoreKind::kSqlite), StoreName);
 
 }  // namespace
 }  // namespace board
