@@ -17,6 +17,8 @@ EFFECTS = ["step_up", "step_down", "step_left", "step_right", "win", "win_or_loo
 MAX_TOTAL_BYTES = 400 * 1024
 MAX_PEAK_DB = -1.0
 MUSIC_SECONDS = (15.0, 30.0)
+# A loop that drops to digital silence between its notes sounds like a hole in the music.
+MUSIC_LONGEST_SILENCE = 0.005
 # An effect must rise from silence rather than jump: its first sample below -40 dBFS and its first
 # half millisecond below -15 dBFS; and it must have died away (below -50 dBFS) over its last 2 ms.
 FIRST_SAMPLE_DB = -40.0
@@ -51,6 +53,15 @@ def seam_jump(samples):
     return max(bends[i] for i in seam) / usual if usual else 0.0
 
 
+def longest_silence(samples):
+    """The longest run of exactly silent samples, counted round the loop."""
+    longest = run = 0
+    for s in samples + samples:
+        run = run + 1 if s == 0 else 0
+        longest = max(longest, run)
+    return min(longest, len(samples))
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "sounds")
@@ -74,6 +85,9 @@ def main():
         if name in MUSIC:
             if not MUSIC_SECONDS[0] <= length <= MUSIC_SECONDS[1]:
                 faults.append(f"{name}: {length:.1f} s is outside {MUSIC_SECONDS}")
+            silence = longest_silence(samples) / rate
+            if silence > MUSIC_LONGEST_SILENCE:
+                faults.append(f"{name}: falls silent for {silence * 1000:.0f} ms")
             jump = seam_jump(samples)
             if jump > 1.0:
                 faults.append(f"{name}: the loop's seam jumps {jump:.2f}x its neighbours")

@@ -28,7 +28,7 @@ STAB = ((1, 1.0), (3, 0.3), (5, 0.12), (7, 0.05))
 
 def home_music():
     """Light and bouncy: C major at 112 beats a minute, a hopping octave bass, off-beat chord
-    stabs, a marimba tune and soft drums. Eight bars, about 17 s."""
+    stabs, a marimba tune, soft drums and a short echo. Eight bars, about 17 s."""
     beat = 60 / 112
     bars = [("C", "C3 E4 G4 C5"), ("G", "G2 D4 G4 B4"), ("A", "A2 C4 E4 A4"),
             ("F", "F2 C4 F4 A4"), ("C", "C3 E4 G4 C5"), ("G", "G2 D4 G4 B4"),
@@ -58,7 +58,7 @@ def home_music():
         for eighth in range(8):
             at = start + eighth * beat / 2
             freq = root * (2 if eighth % 2 else 1)
-            track.add(tone(freq, 0.24, PLUCK, curve=5), at, 0.55)
+            track.add(tone(freq, 0.3, PLUCK, curve=5), at, 0.55)
             track.add(hat, at, 0.10 if eighth % 2 else 0.05)
             if eighth % 2:  # the off-beat stab is what makes it bounce
                 for name in notes[1:]:
@@ -70,6 +70,8 @@ def home_music():
         for offset, name, length in tune[bar]:
             track.add(tone(note_hz(name), min(0.5, length * beat), MARIMBA, curve=5),
                       start + offset * beat, 0.42)
+    # A short echo keeps the air between the staccato notes from ever falling dead silent.
+    track.echo(delay=beat * 0.75, feedback=0.22, taps=2)
     return track
 
 
