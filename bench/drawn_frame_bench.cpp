@@ -42,25 +42,20 @@ std::optional<std::string> ReplayFolder() {
   return std::string(folder);
 }
 
-// The backend as the app opens it headless. It binds to one world for its life, so it is
-// opened for a world that is never stepped; the scenes it shows are handed to its sink.
+// The backend as the app opens it headless; it stays open across the scenes it shows.
 class OpenBackend {
  public:
   OpenBackend() {
     if (ReplayFolder()) sdl_call_recorder::Enable();
     engine::sdl::BackendOptions options;
     options.headless = true;
+    options.width = static_cast<int>(rabbit::kReferenceScreen.x);
+    options.height = static_cast<int>(rabbit::kReferenceScreen.y);
     options.dataFolder = RR_DATA_DIR;
     options.vsync = false;
-    ok = sdl.Init(options, host);
+    ok = sdl.Init(options);
   }
 
-  void Step(GameRun& run) {
-    run.Step([this](engine::Input& input) { sdl.PumpEvents(input); });
-    sdl.SyncAudio(run.world.audio());
-  }
-
-  engine::World host;
   engine::sdl::SdlBackend sdl;
   bool ok = false;
 };
@@ -82,27 +77,27 @@ struct Window {
 
 // One pass: a fresh scene stepped untimed up to the window, then the window's frames timed.
 PassTimes RunPass(OpenBackend& backend, const Window& window, bool record) {
-  bench_support::TimedSink sink(backend.sdl.sink());
+  bench_support::TimedBackend timed(backend.sdl);
   PassTimes times;
   const auto timedStep = [&](GameRun& run) {
-    const double presentBefore = sink.seconds;
+    const double presentBefore = timed.seconds;
     const auto start = std::chrono::steady_clock::now();
-    backend.Step(run);
+    run.Step();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     times.seconds += seconds;
-    times.present += sink.seconds - presentBefore;
+    times.present += timed.seconds - presentBefore;
     times.worst = std::max(times.worst, seconds);
     ++times.frames;
   };
 
   if (record && window.fromStart) sdl_call_recorder::Begin();
-  GameRun run(sink, window.level, backend.host.screen());
+  GameRun run(timed, window.level);
   if (window.fromStart) {
     // The scene's first frame, which builds it, is not timed; it is recorded.
     while (times.frames + 1 < window.frames) timedStep(run);
   } else {
-    while (!GameRun::Playing()) backend.Step(run);
+    while (!GameRun::Playing()) run.Step();
     if (record) sdl_call_recorder::Begin();
     while (times.frames < window.frames && GameRun::Playing()) timedStep(run);
   }

@@ -6,21 +6,22 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <string_view>
 
 #include "app/autoplay.h"
+#include "app/game_setup.h"
 #include "game/game_controller.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/frame/backend.h"
+#include "platform/frame/run_frame.h"
+#include "platform/frame/world_setup.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
 
 namespace bench_support {
-
-inline constexpr float kFrame = 1.0f / 60.0f;
 
 // Keeps the game's information lines out of a benchmark's table while it lives; errors still
 // go to stderr.
@@ -40,10 +41,14 @@ class QuietLog {
   engine::Log::Sink previous_;
 };
 
-// A backend whose Present is timed, the seconds added up.
-class TimedSink : public engine::FrameSink {
+// A backend whose Present is timed, the seconds added up; the rest of the contract is the
+// inner backend's.
+class TimedBackend : public engine::Backend {
  public:
-  explicit TimedSink(engine::FrameSink& inner) : inner_(inner) {}
+  explicit TimedBackend(engine::Backend& inner) : inner_(inner) {}
+  bool PumpEvents(engine::World& world) override { return inner_.PumpEvents(world); }
+  float FrameSeconds() override { return inner_.FrameSeconds(); }
+  void SyncAudio(engine::AudioMixer& mixer) override { inner_.SyncAudio(mixer); }
   void Present(engine::World& world) override {
     const auto start = std::chrono::steady_clock::now();
     inner_.Present(world);
@@ -53,20 +58,16 @@ class TimedSink : public engine::FrameSink {
   double seconds = 0;
 
  private:
-  engine::FrameSink& inner_;
+  engine::Backend& inner_;
 };
 
 class GameRun {
  public:
-  // Opens the scene on `sink`. Its controller waits half a second before it builds a road, so a
-  // level set after the first frame is the level of the first road.
-  GameRun(engine::FrameSink& sink, int level, const engine::ScreenInfo& screen = {},
-          std::uint32_t seed = 1) {
+  // Opens the scene on `backend`. Its controller waits half a second before it builds a road,
+  // so a level set after the first frame is the level of the first road.
+  GameRun(engine::Backend& backend, int level, std::uint32_t seed = 1) : backend_(backend) {
     engine::Random::Seed(seed);
-    world.screen() = screen;
-    world.SetFrameSink(&sink);
-    world.assets().SetFolder(RR_DATA_DIR);
-    world.spriteCatalog().Load(std::string(RR_DATA_DIR) + "/art/sprites.json");
+    engine::SetUpWorld(world, backend, rabbit::GameWorldSetup(nullptr));
     world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
     world.LoadScene(rabbit::kGameSceneName);
     Step();
@@ -74,18 +75,8 @@ class GameRun {
         [level](rabbit::GameController& game) { game.SetCurrentLevel(level); });
   }
 
-  // One frame as the app's loop runs it: the input cleared, the backend's events added by
-  // `pumpEvents`, then the bot's swipe, then the step.
-  template <class PumpEvents>
-  void Step(PumpEvents&& pumpEvents) {
-    world.input().BeginFrame();
-    pumpEvents(world.input());
-    bot.Feed(world.input());
-    world.Step(kFrame);
-  }
-  void Step() {
-    Step([](engine::Input&) {});
-  }
+  // One frame as the app's loop runs it, the bot swiping.
+  void Step() { engine::RunFrame(world, backend_, feedBot_); }
 
   // The rabbit stands on the road and may hop.
   static bool Playing() {
@@ -94,7 +85,11 @@ class GameRun {
   }
 
   engine::World world;
-  rabbit::Autoplay bot;
+
+ private:
+  engine::Backend& backend_;
+  rabbit::Autoplay bot_;
+  const engine::FrameInputHook feedBot_ = [this](engine::Input& input) { bot_.Feed(input); };
 };
 
 }  // namespace bench_support

@@ -28,10 +28,10 @@ class PhaseTracker {
 
   // Steps `run` until its next frame belongs to the phase, replacing it (level `level`) once
   // it has left the phase for good.
-  void Reach(std::unique_ptr<GameRun>& run, engine::FrameSink& sink, int level) {
+  void Reach(std::unique_ptr<GameRun>& run, engine::Backend& backend, int level) {
     for (;;) {
       if (!run) {
-        run = std::make_unique<GameRun>(sink, level);
+        run = std::make_unique<GameRun>(backend, level);
         played_ = false;
       }
       const bool playing = GameRun::Playing();
@@ -55,22 +55,22 @@ void LogicFrame(benchmark::State& state, Phase phase) {
   const int level = static_cast<int>(state.range(0));
   const bench_support::QuietLog quiet;
   engine::NullBackend backend;
-  bench_support::TimedSink sink(backend);
+  bench_support::TimedBackend timed(backend);
   std::unique_ptr<GameRun> run;
   PhaseTracker tracker(phase);
   double worst = 0;
   double present = 0;
   double sprites = 0;
   for (auto _ : state) {
-    tracker.Reach(run, sink, level);
-    const double presentBefore = sink.seconds;
+    tracker.Reach(run, timed, level);
+    const double presentBefore = timed.seconds;
     const auto start = std::chrono::steady_clock::now();
     run->Step();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     worst = std::max(worst, seconds);
-    present += sink.seconds - presentBefore;
+    present += timed.seconds - presentBefore;
     sprites += static_cast<double>(backend.drawList().size());
   }
   run.reset();

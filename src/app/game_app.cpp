@@ -1,88 +1,82 @@
 #include "app/game_app.h"
 
-#include <SDL.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <cstddef>
+#include <string>
 
 #include "app/autoplay.h"
+#include "app/game_setup.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/frame/run_frame.h"
+#include "platform/frame/world_setup.h"
 #include "platform/log/log.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
 #include "scenes/game_scene.h"
 
 namespace rabbit {
-
 namespace {
 
-// Headless runs step fixed frames, so a seed replays the same game at any speed.
-constexpr float kFixedStep = 1.0f / 60.0f;
-// A window dragged or a machine asleep must not make one frame leap over a whole hop.
-constexpr float kLongestFrame = 0.1f;
+// A few addresses and a key; a bigger file is no settings file.
+constexpr std::size_t kSettingsFileLimit = 1u << 20;
 
 }  // namespace
 
 int RunGame(const AppOptions& options) {
-  // The settings belong to the leaderboard client; a path that cannot be read is a mistake
-  // worth stopping for rather than a run that silently never submits.
-  if (!options.settingsFile.empty() && !engine::ReadTextFile(options.settingsFile)) {
-    std::fprintf(stderr, "rabbit-road: cannot read the settings file '%s'\n",
-                 options.settingsFile.c_str());
-    return 2;
+  // The settings belong to the leaderboard client, which does not use them yet; a path that
+  // cannot be read is a mistake worth stopping for rather than a run that silently never
+  // submits once it does.
+  if (!options.settingsFile.empty()) {
+    std::string problem;
+    if (!engine::ReadTextFile(options.settingsFile, kSettingsFileLimit, &problem)) {
+      engine::Log::Error("Cannot read the settings file '" + options.settingsFile +
+                         "': " + problem);
+      return 2;
+    }
   }
   if (options.seed) {
     engine::Random::Seed(*options.seed);
   } else {
     engine::Random::SeedFromOs();
   }
-  engine::Preferences preferences(options.dataDir.empty() ? engine::Preferences::DefaultFolder()
-                                                          : options.dataDir);
+  engine::Preferences preferences(options.dataDir.empty()
+                                      ? engine::Preferences::DefaultFolder(kUserFolderName)
+                                      : options.dataDir);
   engine::World world;
-  world.SetPreferences(&preferences);
-  world.assets().SetFolder(RR_DATA_DIR);
 
   engine::sdl::BackendOptions backendOptions;
   backendOptions.headless = options.headless;
+  backendOptions.width = static_cast<int>(kReferenceScreen.x);
+  backendOptions.height = static_cast<int>(kReferenceScreen.y);
   backendOptions.dataFolder = RR_DATA_DIR;
+  backendOptions.title = std::string(kWindowTitle);
   backendOptions.vsync = !options.headless;
   engine::sdl::SdlBackend sdl;
   engine::NullBackend null;
-  const bool drawing = sdl.Init(backendOptions, world);
-  if (drawing) {
-    world.SetFrameSink(&sdl.sink());
-  } else if (options.headless) {
+  const bool drawing = sdl.Init(backendOptions);
+  engine::Backend* backend = &sdl;
+  if (!drawing) {
+    if (!options.headless) {
+      engine::Log::Error("No window could be opened; try --headless");
+      return 1;
+    }
     engine::Log::Error("No offscreen renderer; running without pictures");
-    world.spriteCatalog().Load(std::string(RR_DATA_DIR) + "/art/sprites.json");
-    world.SetFrameSink(&null);
-  } else {
-    engine::Log::Error("No window could be opened; try --headless");
-    return 1;
+    backend = &null;
   }
-
+  engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
   world.RegisterScene(kGameSceneName, BuildGameScene);
   world.LoadScene(kGameSceneName);
-  std::unique_ptr<Autoplay> bot;
-  if (options.autoplay) bot = std::make_unique<Autoplay>(options.autoplayFailAt);
 
-  Uint64 last = SDL_GetPerformanceCounter();
+  engine::FrameInputHook bot;
+  if (options.autoplay) {
+    bot = [autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
+      autoplay.Feed(input);
+    };
+  }
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    world.input().BeginFrame();
-    if (drawing && !sdl.PumpEvents(world.input())) break;
-    if (bot) bot->Feed(world.input());
-    float step = kFixedStep;
-    if (!options.headless) {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      step = std::min(kLongestFrame, static_cast<float>(now - last) /
-                                         static_cast<float>(SDL_GetPerformanceFrequency()));
-      last = now;
-    }
-    world.Step(step);
-    if (drawing) sdl.SyncAudio(world.audio());
+    if (!engine::RunFrame(world, *backend, bot)) break;
   }
 
   int status = 0;

@@ -63,7 +63,7 @@ void GameController::FadeBackgroundTo(engine::Color color) {
 
 engine::Routine GameController::GenerateMapRoutine() {
   FadeBackgroundTo(colorBuild);
-  co_await engine::WaitSeconds{0.5f};
+  co_await engine::WaitSeconds{generateMapDelay};
   MapController::Instance.With([](MapController& map) { map.GenerateMap(); });
   uiScore.With([this](UIScore& label) {
     label.SetScore("Building Level " + std::to_string(CurrentLevel()));
@@ -115,7 +115,7 @@ void GameController::StartGame() {
 }
 
 engine::Routine GameController::DisplayTutorialHandSwipeUp() {
-  co_await engine::WaitSeconds{2.2f};
+  co_await engine::WaitSeconds{tutorialHandDelay};
   if (!isPlayerMoved_)
     tutorialHandSwipeUp.With([](engine::GameObject& hand) { hand.SetActive(true); });
 }
@@ -139,7 +139,7 @@ void GameController::NextGame() {
 }
 
 engine::Routine GameController::NextGameRoutine() {
-  co_await engine::WaitSeconds{0.1f};
+  co_await engine::WaitSeconds{nextGameDelay};
   StartRoutine(GenerateMapRoutine());
 }
 

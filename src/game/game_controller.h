@@ -21,7 +21,12 @@ class GameController : public engine::Component {
   static inline engine::Ref<GameController> Instance;
 
   static constexpr const char* PrefBest = "best";
+  // Seconds: each background fade; from a build's fade to its road search; from play start to
+  // the tutorial hand; from a win to the next build.
   static constexpr float generateFadeDelay = 0.3f;
+  static constexpr float generateMapDelay = 0.5f;
+  static constexpr float tutorialHandDelay = 2.2f;
+  static constexpr float nextGameDelay = 0.1f;
 
   // Authored in the scene.
   engine::Ref<UIScore> uiScore;

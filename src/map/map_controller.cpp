@@ -131,7 +131,7 @@ void MapController::GenerateMapRoad(int positionIndex) {
     } else {
       GenerateMapRoad(positionIndex + 1);
     }
-    if (foundRoad || countStep > maxStep * 10) return;
+    if (foundRoad || countStep > maxStep * searchBudgetPerMove) return;
     landIntPositions.pop_back();
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +32,16 @@ class MapController : public engine::Component {
   static constexpr float landVerticalOffset = 1.144f;
   static constexpr float landHorizontalOffset = 1.44f;
   static constexpr float hideMapDelay = 0.2f;
+  // Seconds of a build: from taking the old road away to the first new tile, and from the last
+  // tile to OnGenerated; and from HideCarrotUnderground to the carrot put away.
+  static constexpr float firstTileDelay = 0.3f;
+  static constexpr float generatedDelay = 0.5f;
+  static constexpr float hideCarrotDelay = 0.1f;
+  // The paint delay of each band of ten levels from level 1; the last band holds from level 50.
+  static constexpr std::array<float, 6> paintMapDelays{0.4f, 0.36f, 0.32f, 0.28f, 0.24f, 0.2f};
+  // Only this many of the previous road's tiles (its start tile among them) sink away; older
+  // ones are out of sight by now and go at once, so a build starts at most this many removals.
+  static constexpr std::size_t tilesLeftToSink = 21;
 
   MapController();
 
@@ -78,6 +89,9 @@ class MapController : public engine::Component {
   bool TurningBackTooMuch(int maxTurningStep, engine::Vec3i nextMovement, int positionIndex) const;
   bool IsOnRoadSoFar(engine::Vec3i cell) const;
   bool TryGetSortingChange(engine::Vec3i move, int& change) const;
+
+  // The search gives up after this many cells appended per move of the road.
+  static constexpr int searchBudgetPerMove = 10;
 
   int maxStep = 0;
   bool foundRoad = false;

@@ -1,5 +1,7 @@
 // The map's presentation: laying the road's tiles one by one, sinking them again for play,
 // and taking the carrot away once it is pulled.
+#include <algorithm>
+
 #include "game/game_controller.h"
 #include "map/carrot_underground_controller.h"
 #include "map/land_controller.h"
@@ -20,10 +22,6 @@ LandController* LandOf(const engine::Ref<GameObject>& tile) {
   return object ? object->GetComponent<LandController>() : nullptr;
 }
 
-// Only this many of the previous road's tiles (plus its start tile) sink away; older ones are
-// out of sight by now and go at once, so a build never starts more than 21 removal animations.
-constexpr std::size_t kTilesLeftToSink = 21;
-
 }  // namespace
 
 engine::Routine MapController::InstantiateMap() {
@@ -43,7 +41,7 @@ engine::Routine MapController::InstantiateMap() {
   const std::size_t firstOld = oldCount == 0 ? 0 : 1;
   while (landObjects.size() > firstOld) {
     engine::Ref<GameObject> tile = landObjects[firstOld];
-    if (landObjects.size() > kTilesLeftToSink) {
+    if (landObjects.size() > tilesLeftToSink) {
       tile.With([this](GameObject& object) { world().DestroyNow(object); });
     } else if (LandController* land = LandOf(tile)) {
       land->Destroy();
@@ -59,7 +57,7 @@ engine::Routine MapController::InstantiateMap() {
   }
   if (LandController* start = LandOf(landObjects[0])) start->SetOrder(0);
 
-  co_await engine::WaitSeconds{0.3f};
+  co_await engine::WaitSeconds{firstTileDelay};
 
   Vec3 worldPosition = startFloatPosition;
   int sortingOrder = 0;
@@ -83,19 +81,15 @@ engine::Routine MapController::InstantiateMap() {
     landObjects.push_back(engine::Ref<GameObject>(tile));
     co_await engine::WaitSeconds{paintMapDelay};
   }
-  co_await engine::WaitSeconds{0.5f};
+  co_await engine::WaitSeconds{generatedDelay};
   OnGenerated.Raise();
 }
 
 float MapController::GetPaintMapDelay() const {
   GameController* game = GameController::Instance.Get();
   const int level = game ? game->CurrentLevel() : 1;
-  if (level < 10) return 0.4f;
-  if (level < 20) return 0.36f;
-  if (level < 30) return 0.32f;
-  if (level < 40) return 0.28f;
-  if (level < 50) return 0.24f;
-  return 0.2f;
+  const int band = std::clamp(level / 10, 0, static_cast<int>(paintMapDelays.size()) - 1);
+  return paintMapDelays[static_cast<std::size_t>(band)];
 }
 
 void MapController::HideMap() {
@@ -116,7 +110,7 @@ void MapController::HideCarrotUnderground() {
 }
 
 engine::Routine MapController::HideCarrotUndergroundRoutine() {
-  co_await engine::WaitSeconds{0.1f};
+  co_await engine::WaitSeconds{hideCarrotDelay};
   carrotUndergroundController.With(
       [this](CarrotUndergroundController& carrot) { carrot.Move(gameObject(), 0, false); });
 }

@@ -4,7 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace rabbit {
 
@@ -27,7 +27,7 @@ bool BackgroundLooper::AddTile(float x, float y) {
     const engine::Vec3 at = object->transform().position();
     const float dx = at.x - x;
     const float dy = at.y - y;
-    if (dx * dx + dy * dy < 0.01f * 0.01f) return false;
+    if (dx * dx + dy * dy < sameTileDistance * sameTileDistance) return false;
   }
   GameObject& added = world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
   spritePool_.push_back(engine::Ref<GameObject>(added));

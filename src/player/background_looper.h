@@ -13,6 +13,9 @@ namespace rabbit {
 
 class BackgroundLooper : public engine::Component {
  public:
+  // A neighbour this close (world units) to a tile already in the pool is that tile.
+  static constexpr float sameTileDistance = 0.01f;
+
   engine::ObjectTemplate spriteTemplate;
 
   void Awake() override;

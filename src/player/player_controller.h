@@ -2,7 +2,6 @@
 // keys and swipes that steer it, and the effects of a win, a fall and a landing.
 #pragma once
 
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +22,16 @@ class ICameraController;
 class PlayerController : public engine::Component {
  public:
   static inline engine::Ref<PlayerController> Instance;
+
+  // Seconds between the steps of the outcome routines: the fall (splash, then the run ends),
+  // the carrot (pulled, cheered, the win handed over, back to idle) and the landing's puff.
+  static constexpr float fallSplashDelay = 1.0f;
+  static constexpr float fallEndDelay = 2.0f;
+  static constexpr float victoryPullDelay = 0.2f;
+  static constexpr float victoryCheerDelay = 0.8f;
+  static constexpr float victoryNextGameDelay = 0.3f;
+  static constexpr float victoryIdleDelay = 0.8f;
+  static constexpr float impactPuffDelay = 0.95f;
 
   bool CanControl = false;
   float moveSpeed = 0.4f;     // seconds of one hop, and the spacing of queued moves

@@ -9,28 +9,28 @@ namespace rabbit {
 engine::Routine PlayerController::Loosegame() {
   Instance.With([](PlayerController& player) { player.CanControl = false; });
   animator_.With([](engine::SpriteAnimator& a) { a.SetTrigger("fallToWater"); });
-  co_await engine::WaitSeconds{1.0f};
+  co_await engine::WaitSeconds{fallSplashDelay};
   fxFallIntoWater.With([](engine::SpriteAnimator& a) { a.SetTrigger("PlayMe"); });
-  co_await engine::WaitSeconds{2.0f};
+  co_await engine::WaitSeconds{fallEndDelay};
   moveQueue_.clear();
   GameController::Instance.With([](GameController& game) { game.EndGame(); });
   animator_.With([](engine::SpriteAnimator& a) { a.SetBool("skyfall", true); });
 }
 
 engine::Routine PlayerController::PlayFxVictory() {
-  co_await engine::WaitSeconds{0.2f};
+  co_await engine::WaitSeconds{victoryPullDelay};
   MapController::Instance.With([](MapController& map) { map.HideCarrotUnderground(); });
   animator_.With([](engine::SpriteAnimator& a) { a.SetTrigger("pullCarrot"); });
-  co_await engine::WaitSeconds{0.8f};
+  co_await engine::WaitSeconds{victoryCheerDelay};
   animator_.With([](engine::SpriteAnimator& a) { a.SetTrigger("isVictory"); });
-  co_await engine::WaitSeconds{0.3f};
+  co_await engine::WaitSeconds{victoryNextGameDelay};
   GameController::Instance.With([](GameController& game) { game.NextGame(); });
-  co_await engine::WaitSeconds{0.8f};
+  co_await engine::WaitSeconds{victoryIdleDelay};
   animator_.With([](engine::SpriteAnimator& a) { a.Play("Idle_Down"); });
 }
 
 engine::Routine PlayerController::PlayFxImpactPuff() {
-  co_await engine::WaitSeconds{0.95f};
+  co_await engine::WaitSeconds{impactPuffDelay};
   fxImpactPuff.With([](engine::SpriteAnimator& a) { a.SetTrigger("PlayMe"); });
 }
 

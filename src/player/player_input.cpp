@@ -38,8 +38,13 @@ void PlayerController::SwipeControl() {
 }
 
 void PlayerController::checkSwipe() {
+  // Each measure writes its own log line, and the two sides of a comparison may be taken in
+  // either order, so every comparison of the two axes reads them first, in the order the log
+  // promises: the axis being judged, then the other.
   if (verticalMove() > swipeThreshold) {
-    if (verticalMove() > horizontalValMove()) {
+    const float vertical = verticalMove();
+    const float horizontal = horizontalValMove();
+    if (vertical > horizontal) {
       if (fingerDown.y - fingerUp.y > 0) {
         OnSwipeUp();
       } else {
@@ -49,7 +54,9 @@ void PlayerController::checkSwipe() {
     }
   }
   if (horizontalValMove() > swipeThreshold) {
-    if (horizontalValMove() > verticalMove()) {
+    const float horizontal = horizontalValMove();
+    const float vertical = verticalMove();
+    if (horizontal > vertical) {
       if (fingerDown.x - fingerUp.x > 0) {
         OnSwipeRight();
       } else {

@@ -6,7 +6,7 @@
 #include "map/map_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_player.h"
 #include "platform/ui/ui_text.h"
 #include "player/background_looper.h"
@@ -28,7 +28,6 @@ GameObject& BuildCamera(World& world) {
   camera.backgroundColor = tuning::kColorPlay;
   auto& mover = object.AddComponent<CameraController>();
   mover.offset = tuning::kCameraOffset;
-  mover.smoothTime = tuning::kCameraSmoothTime;
   return object;
 }
 
@@ -41,12 +40,12 @@ MapController& BuildMap(World& world) {
   auto& carrot = carrotObject.AddComponent<CarrotUndergroundController>();
   auto& sprite = carrotObject.AddComponent<engine::SpriteRenderer>();
   sprite.sortingLayer = tuning::kLayerLand;
-  sprite.sortingOrder = 2;
   sprite.SetSprite("carrot/buried");
   carrot.sprite = &sprite;
   carrot.tweenRise =
       &carrotObject.AddComponent<engine::TweenPlayer>(world.assets().Tween("carrot_rise"));
-  carrotObject.SetActive(false);
+  // Parked under the map until the first road's end tile is laid.
+  carrot.Move(object, 0, false);
   map.carrotUndergroundController = &carrot;
   return map;
 }
@@ -58,9 +57,9 @@ UIScore& BuildScoreLabel(World& world) {
   text.anchorMin = {0.5f, 1};
   text.anchorMax = {0.5f, 1};
   text.pivot = {0.5f, 1};
-  text.anchoredPosition = {0, -28};
-  text.sizeDelta = {360, 76};
-  text.fontSize = 44;
+  text.anchoredPosition = tuning::kScoreLabelOffset;
+  text.sizeDelta = tuning::kScoreLabelSize;
+  text.fontSize = tuning::kScoreFontSize;
   object.AddComponent<engine::TweenPlayer>(world.assets().Tween("score_zoom"));
   auto& score = object.AddComponent<UIScore>();
   score.textScore = &text;

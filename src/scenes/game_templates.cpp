@@ -2,7 +2,8 @@
 #include "map/land_controller.h"
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_player.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
@@ -59,8 +60,6 @@ GameObject& BuildLand(World& world) {
 GameObject& BuildRabbit(World& world) {
   GameObject& root = world.CreateObject("Rabbit");
   auto& player = root.AddComponent<PlayerController>();
-  player.moveSpeed = tuning::kRabbitMoveSpeed;
-  player.swipeThreshold = tuning::kRabbitSwipeThreshold;
 
   // The rabbit's own animator comes first: the rabbit finds it as the first in its hierarchy.
   GameObject& visual = world.CreateObject("Visual", &root);

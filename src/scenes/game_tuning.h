@@ -1,5 +1,7 @@
-// The authored values of the "Game" scene, kept in one place. Animation lengths live in the
-// tween and animator files under data/animations.
+// The values the "Game" scene authors, kept in one place: its look, and every value it sets
+// differently from a component's own default (a component's default, such as the rabbit's hop
+// length, lives only on the component). Animation lengths live in the tween and animator files
+// under data/animations.
 #pragma once
 
 #include <array>
@@ -41,8 +43,9 @@ inline constexpr std::array<const char*, 5> kLandDecorations{"land/deco_flowers"
 // Where the tutorial hand swipes, below the rabbit's first tile.
 inline constexpr engine::Vec3 kTutorialHandPosition{0.35f, -1.9f, 0};
 
-inline constexpr float kRabbitMoveSpeed = 0.4f;
-inline constexpr float kRabbitSwipeThreshold = 50;
-inline constexpr float kCameraSmoothTime = 0.6f;
+// The score label hangs from the top of the safe area, in reference pixels.
+inline constexpr engine::Vec2 kScoreLabelOffset{0, -28};
+inline constexpr engine::Vec2 kScoreLabelSize{360, 76};
+inline constexpr float kScoreFontSize = 44;
 
 }  // namespace rabbit::tuning

@@ -133,6 +133,28 @@ TEST(GameControllerTest, AFallRebuildsLevelOneInPlaceWithTheSameRabbit) {
   EXPECT_TRUE(run.tw.StepUntil([&] { return run.tw.log.Contains("Finished! Next level: 1"); }));
 }
 
+TEST(GameControllerTest, BeginGameAndGenerateMapEachBuildTheNextRoadFromTheLastOnesEnd) {
+  struct Case {
+    const char* name;
+    void (rabbit::GameController::*start)();
+  };
+  for (const Case& c : {Case{"BeginGame", &rabbit::GameController::BeginGame},
+                        Case{"GenerateMap", &rabbit::GameController::GenerateMap}}) {
+    SCOPED_TRACE(c.name);
+    GameSceneRun run;
+    ASSERT_TRUE(run.StepUntilPlaying());
+    run.tw.StepSeconds(0.5);
+    ASSERT_TRUE(Near(run.tw.backend.background(), rabbit::tuning::kColorPlay));
+    const engine::Vec3i end = run.map().endIntPosition;
+
+    (run.game().*c.start)();
+    ExpectLevelOneBuiltHalfASecondLater(run);
+    EXPECT_TRUE(Near(run.tw.backend.background(), rabbit::tuning::kColorBuild));
+    EXPECT_EQ(run.map().startIntPosition, end);
+    EXPECT_EQ(run.map().landIntPositions.size(), 3u) << "a level-one road again";
+  }
+}
+
 TEST(GameControllerTest, TheTutorialHandShowsOnLevelOneUntilTheFirstHopLands) {
   GameSceneRun run;
   ASSERT_TRUE(run.StepUntilPlaying());

@@ -9,7 +9,8 @@
 #include "map/land_controller.h"
 #include "map/map_fixture.h"
 #include "platform/core/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_clip.h"
 #include "platform/time/tween_player.h"
 #include "scenes/game_scene.h"
@@ -127,6 +128,30 @@ TEST(LandTileShow, SinksForwardAndComesBackFromWhereverTheSinkingStands) {
   EXPECT_FALSE(hide.playsForward());
 }
 
+TEST(LandTileRise, RisesForwardAndSinksBackFromWhereverTheRiseStands) {
+  TestWorld tw;
+  LandController& tile = NewTile(tw);
+  tile.Init({0, 0, 0}, 0);
+  TweenPlayer& rise = *tile.tweenRise.Get();
+  const double wholeWay = rise.duration() + 0.1;
+  tw.StepSeconds(wholeWay);
+  ASSERT_FLOAT_EQ(rise.normalizedTime(), 1.0f);
+
+  tile.Rise(false);
+  EXPECT_TRUE(rise.enabled() && !rise.playsForward());
+  tw.StepSeconds(rise.duration() / 2);
+  const float halfWay = rise.normalizedTime();
+  EXPECT_GT(halfWay, 0.0f);
+  EXPECT_LT(halfWay, 1.0f);
+  tile.Rise(true);
+  EXPECT_TRUE(rise.playsForward());
+  tw.StepSeconds(wholeWay);
+  EXPECT_FLOAT_EQ(rise.normalizedTime(), 1.0f);
+  tile.Rise(false);
+  tw.StepSeconds(wholeWay);
+  EXPECT_FLOAT_EQ(rise.normalizedTime(), 0.0f);
+}
+
 struct TileClips {
   float rise;
   float hide;
@@ -226,6 +251,15 @@ TEST(BuriedCarrot, IsParkedInactiveUnderTheMap) {
   EXPECT_TRUE(Near(world.carrot.transform().localPosition(), {0, 0, 0}));
   EXPECT_EQ(world.order(), 2);
   EXPECT_FALSE(world.carrot.gameObject().activeSelf());
+}
+
+TEST(BuriedCarrot, SetOrderTakesTheOrderItselfWhereMoveAddsTwo) {
+  CarrotWorld world;
+  world.carrot.Move(world.TileAt({0, 2.288f, 0}), -6, true);
+  ASSERT_EQ(world.order(), -4);
+  world.carrot.SetOrder(-6);
+  EXPECT_EQ(world.order(), -6);
+  EXPECT_TRUE(world.carrot.gameObject().activeSelf()) << "nothing else changes";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
+#include "platform/frame/world_setup.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
@@ -29,7 +30,10 @@ struct JournaledButton {
 
 class EventSystemTest : public ::testing::Test {
  protected:
-  EventSystemTest() { world_.CreateObject("event system").AddComponent<engine::EventSystem>(); }
+  EventSystemTest() {
+    engine::UseReferenceScreen(world_, {390, 844});
+    world_.CreateObject("event system").AddComponent<engine::EventSystem>();
+  }
 
   // A 100×100 button centred `offset` reference pixels from the screen's centre (195, 422).
   JournaledButton Button(const std::string& name, Vec2 offset = {0, 0},

@@ -296,7 +296,7 @@ TEST(PreferencesDefaultFolderTest, FollowsTheXdgDataHomeThenHomeThenTheWorkingFo
   for (const Case& c : cases) {
     put("XDG_DATA_HOME", c.dataHome);
     put("HOME", c.home);
-    EXPECT_EQ(Preferences::DefaultFolder(), c.expected)
+    EXPECT_EQ(Preferences::DefaultFolder("rabbit-road"), c.expected)
         << "XDG_DATA_HOME=" << (c.dataHome ? c.dataHome : "(unset)")
         << " HOME=" << (c.home ? c.home : "(unset)");
   }

@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/frame/world_setup.h"
 #include "platform/render/sprite_catalog.h"
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_image.h"
@@ -22,6 +23,7 @@ using engine::UIText;
 
 class UIDrawListTest : public ::testing::Test {
  protected:
+  UIDrawListTest() { engine::UseReferenceScreen(world_, {390, 844}); }
   UIImage& Image(const std::string& name, GameObject* parent = nullptr) {
     return world_.CreateObject(name, parent).AddComponent<UIImage>();
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
+#include "platform/frame/world_setup.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void ExpectRectNear(const Rect& actual, const Rect& expected, const std::string&
 
 class UIElementTest : public ::testing::Test {
  protected:
+  UIElementTest() { engine::UseReferenceScreen(world_, {390, 844}); }
   void SetScreen(int width, int height, Rect safeArea) {
     world_.screen() = {width, height, safeArea};
   }
@@ -39,10 +41,10 @@ class UIElementTest : public ::testing::Test {
 };
 
 TEST(CanvasScaleTest, FitsTheReferencePortraitScreenInsideTheRealOne) {
-  EXPECT_FLOAT_EQ(engine::CanvasScale(390, 844), 1);
-  EXPECT_FLOAT_EQ(engine::CanvasScale(1170, 2532), 3);
-  EXPECT_FLOAT_EQ(engine::CanvasScale(1170, 844), 1);     // wide: the height limits
-  EXPECT_FLOAT_EQ(engine::CanvasScale(195, 1688), 0.5f);  // tall: the width limits
+  EXPECT_FLOAT_EQ(engine::CanvasScale(390, 844, {390, 844}), 1);
+  EXPECT_FLOAT_EQ(engine::CanvasScale(1170, 2532, {390, 844}), 3);
+  EXPECT_FLOAT_EQ(engine::CanvasScale(1170, 844, {390, 844}), 1);     // wide: the height limits
+  EXPECT_FLOAT_EQ(engine::CanvasScale(195, 1688, {390, 844}), 0.5f);  // tall: the width limits
 }
 
 struct Anchoring {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
+#include "platform/frame/world_setup.h"
 #include "platform/input/input.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_image.h"
@@ -30,7 +31,10 @@ struct Field {
 
 class UIInputFieldTest : public ::testing::Test {
  protected:
-  UIInputFieldTest() { world_.CreateObject("event system").AddComponent<engine::EventSystem>(); }
+  UIInputFieldTest() {
+    engine::UseReferenceScreen(world_, {390, 844});
+    world_.CreateObject("event system").AddComponent<engine::EventSystem>();
+  }
 
   // A 300×60 field centred `offset` reference pixels from the screen's centre, its label a child.
   Field MakeField(const std::string& name, Vec2 offset = {0, 0}) {

@@ -153,6 +153,11 @@ TEST(PlayerInputTest, EachLiftedFingerLogsItsMeasuresInTheOrderTheyAreTaken) {
       {"a horizontal swipe",
        {80, 4},
        {"vertical=4", "horizontal=80", "horizontal=80", "vertical=4"}},
+      // Long enough upward to be weighed, yet beaten by the horizontal axis.
+      {"a horizontal swipe that rose past the threshold",
+       {80, 60},
+       {"vertical=60", "vertical=60", "horizontal=80", "horizontal=80", "horizontal=80",
+        "vertical=60"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

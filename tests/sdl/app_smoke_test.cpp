@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -23,6 +24,9 @@ TEST(AppSmoke, AutoplayRunEndsCleanlyWithAScreenshotOfTheGame) {
   options.seed = 1;
   options.dataDir = dir.path() + "/data";
   options.screenshot = dir.path() + "/last.png";
+  // Read and checked, though nothing uses it until the leaderboard client lands.
+  options.settingsFile = dir.path() + "/settings.json";
+  std::ofstream(options.settingsFile) << R"({"leaderboard": "http://127.0.0.1:1"})";
 
   ASSERT_EQ(rabbit::RunGame(options), 0);
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();
@@ -41,6 +45,21 @@ TEST(AppSmoke, AutoplayRunEndsCleanlyWithAScreenshotOfTheGame) {
   EXPECT_GT(colours.size(), 50u);
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(shot);
+}
+
+TEST(AppSmoke, AScreenshotThatCannotBeWrittenIsAnErrorLineAndStatusOne) {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  rabbit::AppOptions options;
+  options.headless = true;
+  options.frames = 2;
+  options.dataDir = dir.path() + "/data";
+  options.screenshot = "/dev/full";
+
+  EXPECT_EQ(rabbit::RunGame(options), 1);
+  ASSERT_EQ(log.errors().size(), 2u);
+  EXPECT_EQ(log.errors()[0], "Screenshot: cannot write /dev/full: is not a regular file");
+  EXPECT_EQ(log.errors()[1], "Could not write the screenshot /dev/full");
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ struct Pumped {
 
 Pumped Pump(SdlTestWorld& scene) {
   Pumped pumped;
-  pumped.open = scene.backend.PumpEvents(pumped.input);
+  scene.world.input().BeginFrame();
+  pumped.open = scene.backend.PumpEvents(scene.world);
+  pumped.input = scene.world.input();
   return pumped;
 }
 

@@ -1,6 +1,10 @@
 // Screenshots: the last presented frame as a PNG at the renderer's pixel size.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <string>
 
 #include "sdl/sdl_test_world.h"
@@ -42,6 +46,53 @@ TEST(SdlScreenshot, FailsWithOneLogLineBeforeAnyFrameOrWhereNothingCanBeWritten)
   scene.Step();
   EXPECT_FALSE(scene.backend.SaveScreenshot(scene.dir.path() + "/no/such/folder/shot.png"));
   EXPECT_EQ(scene.log.errors().size(), 2u);
+}
+
+// The file system refuses to grow files past a few kilobytes for the length of a scope, as a
+// nearly full disk would: writes past it fail with EFBIG instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+
+ private:
+  void (*previousSignal_)(int);
+  rlimit previous_{};
+};
+
+TEST(SdlScreenshot, AWriteThatFailsHalfWayLeavesNoPartialFileAndTheEarlierShotAsItWas) {
+  SdlTestWorld scene;
+  ASSERT_TRUE(scene.initialized);
+  scene.Step();
+  const std::string path = scene.dir.path() + "/shot.png";
+  ASSERT_TRUE(scene.backend.SaveScreenshot(path));
+  const auto earlier = std::filesystem::file_size(path);
+  const std::string fresh = scene.dir.path() + "/fresh.png";
+
+  scene.camera->backgroundColor = {1, 0, 0, 1};
+  scene.Step();
+  {
+    const FileSizeLimit nearlyFull(1024);
+    EXPECT_FALSE(scene.backend.SaveScreenshot(path));
+    EXPECT_FALSE(scene.backend.SaveScreenshot(fresh));
+  }
+  ASSERT_EQ(scene.log.errors().size(), 2u);
+  EXPECT_EQ(scene.log.errors()[0], "Screenshot: cannot write " + path + ": File too large");
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  EXPECT_FALSE(std::filesystem::exists(fresh + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(std::filesystem::file_size(path), earlier);
+  EXPECT_EQ(FramePixels(path).Count({51, 102, 153}), 390 * 844);
 }
 
 }  // namespace

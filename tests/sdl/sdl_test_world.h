@@ -17,16 +17,17 @@
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/frame/run_frame.h"
+#include "platform/frame/world_setup.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
 #include "platform/render/sprite_catalog.h"
+#include "platform/render/sprite_renderer.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace sdl_testing {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
 // Half of 8.44 units, so the 844-pixel-tall frame shows 100 pixels per unit.
 inline constexpr float kHundredPixelsPerUnit = 4.22f;
 
@@ -91,7 +92,7 @@ class SdlTestWorld {
   static constexpr Rgb kBackground{51, 102, 153};
 
   // Files named relative to the data folder; written before the backend opens, so a test can
-  // hand it art/sprites.json.
+  // hand it art/sprites.json, which the world's set-up loads.
   using DataFiles = std::vector<std::pair<std::string, std::string>>;
 
   explicit SdlTestWorld(const DataFiles& files = {{"art/sprites.json", R"({"sprites": {}})"}},
@@ -102,8 +103,10 @@ class SdlTestWorld {
     options.width = width;
     options.height = height;
     options.dataFolder = dir.path();
-    initialized = backend.Init(options, world);
-    world.SetFrameSink(&backend.sink());
+    initialized = backend.Init(options);
+    engine::WorldSetup setup;
+    setup.dataFolder = dir.path();
+    engine::SetUpWorld(world, backend, setup);
     camera = &world.CreateObject("camera").AddComponent<engine::Camera>();
     camera->orthographicSize = kHundredPixelsPerUnit;
     camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
@@ -135,14 +138,9 @@ class SdlTestWorld {
     return renderer;
   }
 
-  // One frame as the app runs it: events, step, sound.
+  // Frames as the app runs them: events, step, sound.
   void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      world.input().BeginFrame();
-      open = backend.PumpEvents(world.input());
-      world.Step(kFrame);
-      backend.SyncAudio(world.audio());
-    }
+    for (int i = 0; i < frames && open; ++i) open = engine::RunFrame(world, backend);
   }
 
   std::string Screenshot() {

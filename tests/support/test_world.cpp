@@ -1,16 +1,15 @@
 #include "support/test_world.h"
 
+#include "app/game_setup.h"
 #include "platform/core/random.h"
+#include "platform/frame/world_setup.h"
 
 namespace testing_support {
 
 TestWorld::TestWorld(std::uint32_t seed)
     : preferences(std::make_unique<engine::Preferences>(dataDir.path())) {
   engine::Random::Seed(seed);
-  world.SetPreferences(preferences.get());
-  world.SetFrameSink(&backend);
-  world.assets().SetFolder(std::string(RR_SOURCE_DIR) + "/data");
-  world.spriteCatalog().Load(std::string(RR_SOURCE_DIR) + "/data/art/sprites.json");
+  engine::SetUpWorld(world, backend, rabbit::GameWorldSetup(preferences.get()));
 }
 
 TestWorld::~TestWorld() {
@@ -19,11 +18,7 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::Step(int frames) {
-  for (int i = 0; i < frames; ++i) {
-    input.Feed(nextFrame(), world.input());
-    if (afterInput) afterInput(world.input());
-    world.Step(kFrame);
-  }
+  for (int i = 0; i < frames; ++i) engine::RunFrame(world, backend, afterInput);
 }
 
 void TestWorld::StepSeconds(double seconds) {

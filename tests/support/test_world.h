@@ -1,23 +1,23 @@
-// The world every test plays in: the null backend, a temporary data folder with a real
-// preferences file, the log captured, the shared random generator seeded, scripted input and
-// fixed 1/60 s frames.
+// The world every test plays in: the game's own set-up over the null backend, a temporary data
+// folder with a real preferences file, the log captured, the shared random generator seeded,
+// scripted input and fixed 1/60 s frames, each run as the app runs its frames.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "backends/null/null_backend.h"
 #include "platform/core/world.h"
+#include "platform/frame/backend.h"
+#include "platform/frame/run_frame.h"
 #include "platform/storage/preferences.h"
-#include "support/input_script.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+inline constexpr float kFrame = engine::kFixedFrameSeconds;
 
 class TestWorld {
  public:
@@ -46,9 +46,10 @@ class TestWorld {
   engine::World world;
   std::unique_ptr<engine::Preferences> preferences;
   engine::NullBackend backend;
-  InputScript input;
+  // The backend's script: keys and touches by frame number.
+  engine::InputScript& input = backend.script();
   // Runs after the script has filled each frame's input, before the step: a bot's swipes.
-  std::function<void(engine::Input&)> afterInput;
+  engine::FrameInputHook afterInput;
 };
 
 }  // namespace testing_support

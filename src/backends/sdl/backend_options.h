@@ -7,14 +7,16 @@
 namespace engine::sdl {
 
 struct BackendOptions {
-  // No window on screen and no sound card: an offscreen frame drawn by the software renderer.
+  // No window on screen and no sound card: an offscreen frame drawn by the software renderer,
+  // and fixed 1/60 s frames.
   bool headless = false;
-  // The window's size in points; HiDPI screens give it more pixels.
-  int width = 390;
-  int height = 844;
-  // The game's data folder: art/sprites.json, the pictures under art/ and the sounds.
+  // The window's size in points; HiDPI screens give it more pixels. The app asks for its phone.
+  int width = 0;
+  int height = 0;
+  // The game's data folder: the pictures under art/ and the sounds.
   std::string dataFolder = "data";
-  std::string title = "Rabbit Road";
+  // The window's title bar; the app names it.
+  std::string title;
   // Waits for the display between frames; off when headless.
   bool vsync = true;
 };

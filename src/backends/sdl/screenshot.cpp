@@ -3,8 +3,36 @@
 #include <SDL_image.h>
 
 #include "platform/log/log.h"
+#include "platform/storage/durable_file.h"
 
 namespace engine::sdl {
+namespace {
+
+// A write-only stream into a string, so the PNG is whole in memory before any of it reaches
+// the disk: SDL_image does not report a write that failed half-way.
+SDL_RWops* OpenStringStream(std::string& bytes) {
+  SDL_RWops* stream = SDL_AllocRW();
+  if (!stream) return nullptr;
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->hidden.unknown.data1 = &bytes;
+  stream->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  stream->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 { return SDL_RWsize(self); };
+  stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)
+        ->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  stream->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return stream;
+}
+
+}  // namespace
 
 bool SaveFramePng(SDL_Renderer* renderer, SDL_Texture* frame, int width, int height,
                   const std::string& path) {
@@ -19,16 +47,21 @@ bool SaveFramePng(SDL_Renderer* renderer, SDL_Texture* frame, int width, int hei
   const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                          surface->pixels, surface->pitch) == 0;
   SDL_SetRenderTarget(renderer, previous);
-  bool saved = false;
+  std::string png;
+  SDL_RWops* stream = read ? OpenStringStream(png) : nullptr;
+  const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;
+  SDL_FreeSurface(surface);
+  std::string problem;
   if (!read) {
     Log::Error(std::string("Screenshot: cannot read the frame back: ") + SDL_GetError());
-  } else if (IMG_SavePNG(surface, path.c_str()) != 0) {
-    Log::Error("Screenshot: cannot write " + path + ": " + IMG_GetError());
+  } else if (!encoded) {
+    Log::Error(std::string("Screenshot: cannot encode the PNG: ") + IMG_GetError());
+  } else if (!WriteFileDurably(path, png, problem)) {
+    Log::Error("Screenshot: cannot write " + path + ": " + problem);
   } else {
-    saved = true;
+    return true;
   }
-  SDL_FreeSurface(surface);
-  return saved;
+  return false;
 }
 
 }  // namespace engine::sdl

@@ -4,56 +4,50 @@
 
 namespace engine::sdl {
 
-bool SdlBackend::Init(const BackendOptions& options, World& world) {
-  world_ = &world;
+bool SdlBackend::Init(const BackendOptions& options) {
   if (!libraries_.Start() || !window_.Open(options)) return false;
   renderer_ = std::make_unique<FrameRenderer>(window_.renderer(), RR_FONT_FILE);
   audio_.Open(options.headless, options.dataFolder);
-  FollowScreenSize();
-  if (!options.dataFolder.empty()) {
-    world.spriteCatalog().Load(options.dataFolder + "/art/sprites.json");
-  }
+  clock_ = FrameClock(options.headless);
   return true;
 }
 
-FrameSink& SdlBackend::sink() {
-  if (renderer_) return *renderer_;
-  return blank_;
+void SdlBackend::Present(World& world) {
+  if (renderer_) renderer_->Present(world);
 }
 
-void SdlBackend::FollowScreenSize() {
-  if (!world_) return;
+void SdlBackend::FollowScreenSize(World& world) {
   const SDL_Point pixels = window_.pixelSize();
   if (pixels.x <= 0 || pixels.y <= 0) return;
-  ScreenInfo& screen = world_->screen();
+  ScreenInfo& screen = world.screen();
   screen.width = pixels.x;
   screen.height = pixels.y;
   // A desktop window has no notch or bar over it.
   screen.safeArea = {0, 0, static_cast<float>(pixels.x), static_cast<float>(pixels.y)};
 }
 
-bool SdlBackend::PumpEvents(Input& input) {
+bool SdlBackend::PumpEvents(World& world) {
   const PointerSpace space{window_.pixelsPerPoint(), window_.pixelSize()};
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) {
       closed_ = true;
     } else if (event.type == SDL_WINDOWEVENT) {
-      OnWindowEvent(event.window, input);
+      OnWindowEvent(event.window, world);
     } else {
-      input_.Translate(event, space, input);
+      input_.Translate(event, space, world.input());
     }
   }
-  FollowScreenSize();
+  FollowScreenSize(world);
   return !closed_;
 }
 
-void SdlBackend::OnWindowEvent(const SDL_WindowEvent& event, Input& input) {
+void SdlBackend::OnWindowEvent(const SDL_WindowEvent& event, World& world) {
   if (event.event == SDL_WINDOWEVENT_CLOSE) {
     closed_ = true;
     return;
   }
-  if (world_ && pause_.Apply(event.event, world_->clock())) input_.CancelTouches(input);
+  if (pause_.Apply(event.event, world.clock())) input_.CancelTouches(world.input());
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {

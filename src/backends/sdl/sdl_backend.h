@@ -1,6 +1,7 @@
 // The desktop backend: a window (or an offscreen frame when headless) that shows the world and
-// its interface, the keyboard, mouse and fingers as the game's input, and the sound channels
-// played out loud. One at a time per process: it owns SDL while it lives.
+// its interface, the keyboard, mouse and fingers as the game's input, the sound channels played
+// out loud, and a clock of fixed frames when headless and real ones in a window. One at a time
+// per process: it owns SDL while it lives.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 
 #include "backends/sdl/audio_player.h"
 #include "backends/sdl/backend_options.h"
+#include "backends/sdl/frame_clock.h"
 #include "backends/sdl/frame_renderer.h"
 #include "backends/sdl/input_mapper.h"
 #include "backends/sdl/sdl_libraries.h"
@@ -17,30 +19,30 @@
 #include "backends/sdl/window_pause.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
-#include "platform/input/input.h"
+#include "platform/frame/backend.h"
 
 namespace engine::sdl {
 
-class SdlBackend {
+class SdlBackend : public Backend {
  public:
   SdlBackend() = default;
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Opens the window, renderer and sound for `world`: sets world.screen() to the frame's real
-  // pixel size and loads <dataFolder>/art/sprites.json into its sprite catalog. False, with a
-  // log line, when no window or renderer can be had; the app then has nothing to show.
-  bool Init(const BackendOptions& options, World& world);
+  // Opens the window, renderer and sound. False, with a log line, when no window or renderer
+  // can be had; the app then has nothing to show, and frames presented show nothing.
+  bool Init(const BackendOptions& options);
 
-  // Feeds the events that arrived since the last call to `input` (call after its BeginFrame),
-  // follows resizes into world.screen() and pauses game time while the window is out of
-  // reach. False once the window has been closed.
-  bool PumpEvents(Input& input);
+  // Feeds the events that arrived since the last call to world.input(), follows the frame's
+  // pixel size into world.screen() and pauses game time while the window is out of reach.
+  // False once the window has been closed.
+  bool PumpEvents(World& world) override;
+  float FrameSeconds() override { return clock_.NextFrameSeconds(); }
+  void SyncAudio(AudioMixer& mixer) override { audio_.Sync(mixer); }
+  void Present(World& world) override;
 
-  // What the world presents its frames to; a sink that shows nothing until Init succeeded.
-  FrameSink& sink();
-  void SyncAudio(AudioMixer& mixer) { audio_.Sync(mixer); }
-  // Writes the last presented frame as a PNG at the renderer's pixel size.
+  // Writes the last presented frame as a PNG at the renderer's pixel size; false, with one log
+  // line, before the first frame or when the file cannot be written whole.
   bool SaveScreenshot(const std::string& path);
 
   SDL_Window* window() const { return window_.window(); }
@@ -48,13 +50,8 @@ class SdlBackend {
   const FrameRenderer* frameRenderer() const { return renderer_.get(); }
 
  private:
-  class BlankSink : public FrameSink {
-   public:
-    void Present(World&) override {}
-  };
-
-  void FollowScreenSize();
-  void OnWindowEvent(const SDL_WindowEvent& event, Input& input);
+  void FollowScreenSize(World& world);
+  void OnWindowEvent(const SDL_WindowEvent& event, World& world);
 
   // Declared in the order they start; they shut down the other way round, so textures and
   // fonts go before the renderer and window they belong to, and SDL itself goes last.
@@ -64,8 +61,7 @@ class SdlBackend {
   AudioPlayer audio_;
   InputMapper input_;
   WindowPause pause_;
-  BlankSink blank_;
-  World* world_ = nullptr;
+  FrameClock clock_{true};
   bool closed_ = false;
 };
 

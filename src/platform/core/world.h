@@ -42,10 +42,11 @@ class FrameSink {
 };
 
 // The screen in pixels (origin bottom-left, y up) and the part of it no notch or bar covers.
+// Empty until the world's set-up or its backend says what the screen is.
 struct ScreenInfo {
-  int width = 390;
-  int height = 844;
-  Rect safeArea{0, 0, 390, 844};
+  int width = 0;
+  int height = 0;
+  Rect safeArea;
 };
 
 class World {
@@ -106,6 +107,10 @@ class World {
   DataAssets& assets() { return assets_; }
   ScreenInfo& screen() { return screen_; }
   const ScreenInfo& screen() const { return screen_; }
+  // The screen the game's interface is authored for, in reference pixels; zero: none, the
+  // interface is laid out in screen pixels.
+  Vec2 canvasReference() const { return canvasReference_; }
+  void SetCanvasReference(Vec2 reference) { canvasReference_ = reference; }
 
   // The preferences store, when one is attached (the app and tests attach one).
   Preferences* preferences() const { return preferences_; }
@@ -141,6 +146,7 @@ class World {
   SpriteCatalog spriteCatalog_;
   DataAssets assets_;
   ScreenInfo screen_;
+  Vec2 canvasReference_;
   Preferences* preferences_ = nullptr;
   FrameSink* frameSink_ = nullptr;
   Ref<Camera> mainCamera_;

@@ -1,8 +1,6 @@
 #include "platform/storage/preferences.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "platform/log/log.h"
+#include "platform/storage/durable_file.h"
 #include "platform/storage/text_file.h"
 
 namespace engine {
@@ -19,6 +18,12 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kFileName = "preferences.json";
+// A player's few values take a few hundred bytes; anything near this is no preferences file.
+constexpr std::size_t kFileLimit = 4u << 20;
+// Ints and texts sit directly in the top object, and what other members a later version keeps
+// needs little more; deeper nesting is no file this game wrote, and would exhaust the stack of
+// the writer that saves it again.
+constexpr int kDeepestNesting = 32;
 
 std::string JoinPath(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
@@ -50,43 +55,6 @@ int MakeFolders(const std::string& folder) {
   return 0;
 }
 
-// 0 when every byte reached the file, else the errno.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return 0;
-}
-
-// Replaces the file whole: the old one stays in place until the new one is safely on disk.
-// 0 on success, else the errno of the step that failed; no stray temporary is left behind.
-int WriteFileDurably(const std::string& folder, const std::string& path, std::string_view bytes) {
-  if (const int error = MakeFolders(folder)) return error;
-  const std::string temporary = path + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  int error = WriteAll(fd, bytes);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temporary.c_str());
-    return error;
-  }
-  // The rename itself lives in the folder: sync it too, or a power cut can undo it.
-  const int folderFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
-  if (folderFd < 0) return errno;
-  // Some file systems cannot sync a folder at all (EINVAL); the file itself is synced by then.
-  if (fsync(folderFd) != 0 && errno != EINVAL) error = errno;
-  close(folderFd);
-  return error;
-}
-
 // The first of <path>.corrupt, <path>.corrupt.1, ... that does not exist yet.
 std::string FreeCorruptName(const std::string& path) {
   std::string candidate = path + ".corrupt";
@@ -94,6 +62,22 @@ std::string FreeCorruptName(const std::string& path) {
     candidate = path + ".corrupt." + std::to_string(number);
   }
   return candidate;
+}
+
+// The top-level object of the file, or nothing when it is malformed, no object, or nested
+// deeper than kDeepestNesting.
+std::optional<Json> ParseStore(const std::string& text) {
+  bool tooDeep = false;
+  const Json::parser_callback_t limitDepth = [&tooDeep](int depth, Json::parse_event_t event,
+                                                        Json&) {
+    const bool opens =
+        event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kDeepestNesting) tooDeep = true;
+    return !tooDeep;
+  };
+  Json parsed = Json::parse(text, limitDepth, false);
+  if (tooDeep || parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  return parsed;
 }
 
 bool HoldsInt(const Json& value) {
@@ -120,15 +104,15 @@ void Preferences::Load() {
   if (stat(path_.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return;
 
   std::string problem;
-  if (const std::optional<std::string> text = ReadTextFile(path_)) {
-    Json parsed = Json::parse(*text, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-      values_ = std::move(parsed);
+  std::string whyUnread;
+  if (const std::optional<std::string> text = ReadTextFile(path_, kFileLimit, &whyUnread)) {
+    if (std::optional<Json> parsed = ParseStore(*text)) {
+      values_ = std::move(*parsed);
       return;
     }
     problem = " is corrupt";
   } else {
-    problem = " could not be read";
+    problem = " could not be read (" + whyUnread + ")";
   }
 
   // Keep the bad file for whoever wants to look at it, and never over an earlier one.
@@ -188,8 +172,14 @@ bool Preferences::Flush() {
   if (!dirty_) return true;
   // A text the game set with broken UTF-8 is written with replacement marks instead of failing.
   const std::string bytes = values_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-  if (const int error = WriteFileDurably(folder_, path_, bytes)) {
-    Log::Error("Preferences: could not write " + path_ + ": " + std::strerror(error) +
+  std::string problem;
+  if (const int error = MakeFolders(folder_)) {
+    problem = std::strerror(error);
+  } else {
+    WriteFileDurably(path_, bytes, problem);
+  }
+  if (!problem.empty()) {
+    Log::Error("Preferences: could not write " + path_ + ": " + problem +
                "; keeping the values in memory");
     return false;
   }
@@ -209,13 +199,13 @@ void Preferences::Tick(double realTimeSeconds) {
   if (!Flush()) dirtySince_ = realTimeSeconds;
 }
 
-std::string Preferences::DefaultFolder() {
+std::string Preferences::DefaultFolder(std::string_view name) {
   // Relative XDG paths are invalid by the XDG rules and are ignored.
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome != nullptr && dataHome[0] == '/') return JoinPath(dataHome, "rabbit-road");
+  if (dataHome != nullptr && dataHome[0] == '/') return JoinPath(dataHome, name);
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return JoinPath(home, ".local/share/rabbit-road");
-  return "./rabbit-road-data";
+  if (home != nullptr && home[0] != '\0') return JoinPath(JoinPath(home, ".local/share"), name);
+  return "./" + std::string(name) + "-data";
 }
 
 }  // namespace engine

@@ -42,8 +42,9 @@ class Preferences {
   const std::string& folder() const { return folder_; }
   const std::string& path() const { return path_; }
 
-  // $XDG_DATA_HOME/rabbit-road, else $HOME/.local/share/rabbit-road, else ./rabbit-road-data.
-  static std::string DefaultFolder();
+  // The user data folder of the game named `name`: $XDG_DATA_HOME/<name>, else
+  // $HOME/.local/share/<name>, else ./<name>-data.
+  static std::string DefaultFolder(std::string_view name);
 
  private:
   void Load();

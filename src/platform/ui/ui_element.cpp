@@ -8,16 +8,17 @@
 
 namespace engine {
 
-float CanvasScale(int screenWidth, int screenHeight) {
-  return std::min(static_cast<float>(screenWidth) / kReferenceResolution.x,
-                  static_cast<float>(screenHeight) / kReferenceResolution.y);
+float CanvasScale(int screenWidth, int screenHeight, Vec2 reference) {
+  if (reference.x <= 0 || reference.y <= 0) return 1;
+  return std::min(static_cast<float>(screenWidth) / reference.x,
+                  static_cast<float>(screenHeight) / reference.y);
 }
 
 void UIElement::Awake() {
-  world().renderables().ui.Add(this);
+  world().renderables().ui.Add(*this);
 }
 void UIElement::OnDestroy() {
-  world().renderables().ui.Remove(this);
+  world().renderables().ui.Remove(*this);
 }
 
 UIElement* UIElement::parentElement() const {
@@ -48,7 +49,7 @@ Frame Layout(const UIElement& element) {
   } else {
     parent.unscaled = {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
   }
-  const float canvas = CanvasScale(screen.width, screen.height);
+  const float canvas = CanvasScale(screen.width, screen.height, element.world().canvasReference());
   const Rect& area = parent.unscaled;
   const Vec2 anchorLow{area.x + element.anchorMin.x * area.width,
                        area.y + element.anchorMin.y * area.height};
@@ -80,7 +81,7 @@ UIPlacement UIElement::placement() const {
   const float bottom = frame.mapScale.y * r.yMin() + frame.mapOffset.y;
   const float top = frame.mapScale.y * r.yMax() + frame.mapOffset.y;
   const ScreenInfo& screen = world().screen();
-  const float canvas = CanvasScale(screen.width, screen.height);
+  const float canvas = CanvasScale(screen.width, screen.height, world().canvasReference());
   UIPlacement placed;
   // A mirroring scale flips the corners; the rectangle keeps a positive size.
   placed.rect = {std::min(left, right), std::min(bottom, top), std::abs(right - left),

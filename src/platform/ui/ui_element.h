@@ -1,4 +1,4 @@
-// A rectangle of the interface, laid out on a canvas drawn for a 390×844 portrait phone and
+// A rectangle of the interface, laid out on a canvas drawn for the game's reference screen and
 // scaled to the real screen: buttons, labels and panels all sit in one.
 #pragma once
 
@@ -7,11 +7,9 @@
 
 namespace engine {
 
-// The reference screen the interface is authored for, in reference pixels.
-inline constexpr Vec2 kReferenceResolution{390, 844};
-
-// Screen pixels per reference pixel: the reference screen fitted inside the real one.
-float CanvasScale(int screenWidth, int screenHeight);
+// Screen pixels per reference pixel: the reference screen (the one the interface is authored
+// for, World::canvasReference) fitted inside the real one; 1 when there is no reference.
+float CanvasScale(int screenWidth, int screenHeight, Vec2 reference);
 
 // Where an element lands on screen.
 struct UIPlacement {
