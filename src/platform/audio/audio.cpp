@@ -43,10 +43,10 @@ void AudioMixer::Stop(ChannelId id) {
   if (Valid(id)) channels_[id].playing = false;
 }
 
-void AudioMixer::SetClip(ChannelId id, std::string clip) {
+void AudioMixer::SetClip(ChannelId id, std::string_view clip) {
   if (!Valid(id)) return;
   Stop(id);
-  channels_[id].clip = std::move(clip);
+  channels_[id].clip.assign(clip);
 }
 
 void AudioMixer::SetLoop(ChannelId id, bool loop) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -30,8 +31,9 @@ class AudioMixer {
   // Sets clip, loop flag and volume, then plays from the start.
   void Play(ChannelId id, std::string clip, bool loop, float volume);
   void Stop(ChannelId id);
-  // A new clip stops the old one; it plays on the next Play.
-  void SetClip(ChannelId id, std::string clip);
+  // A new clip stops the old one; it plays on the next Play. Copied into the channel's own
+  // text, whose room is kept, so steady play does not allocate.
+  void SetClip(ChannelId id, std::string_view clip);
   void SetLoop(ChannelId id, bool loop);
   void SetVolume(ChannelId id, float volume);
   // Called by a backend when a one-shot clip has ended.

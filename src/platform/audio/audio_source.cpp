@@ -14,8 +14,8 @@ const AudioChannel* AudioSource::channelState() const {
   return &world().audio().channels()[*channel_];
 }
 
-void AudioSource::SetClip(AudioClip clip) {
-  clip_ = std::move(clip);
+void AudioSource::SetClip(const AudioClip& clip) {
+  clip_.path.assign(clip.path);
   world().audio().SetClip(Channel(), clip_.path);
 }
 

@@ -21,7 +21,7 @@ class AudioSource : public Component {
  public:
   const AudioClip& clip() const { return clip_; }
   // A new clip stops the one playing.
-  void SetClip(AudioClip clip);
+  void SetClip(const AudioClip& clip);
   bool loop() const;
   void SetLoop(bool loop);
   float volume() const;
