@@ -9,7 +9,8 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr int kStereo = 2;
-constexpr int kBufferSamples = 1024;
+// 12 ms: a step sounds with its hop, and closing the device at exit waits no longer than that.
+constexpr int kBufferSamples = 512;
 // SDL waits out a device's buffer when it closes it. Nobody hears a headless run as it plays,
 // so a short buffer costs nothing there and keeps its exit quick.
 constexpr int kSilentBufferSamples = 128;
