@@ -176,14 +176,17 @@ class DiskAudioTest : public ::testing::Test {
   }
 
   // The home music as the mixer decodes it, read while the device is open.
-  std::vector<std::int16_t> HomeClip() {
+  std::vector<std::int16_t> HomeClip() { return Decoded(audio().backgroundMusicHome); }
+
+  // A clip as the mixer decodes it, read while the device is open.
+  std::vector<std::int16_t> Decoded(const engine::AudioClip& clip) {
     const auto& mix = player_->library();
-    const std::string path = std::string(RR_SOURCE_DIR) + "/data/sounds/music_home.ogg";
+    const std::string path = std::string(RR_SOURCE_DIR) + "/data/" + clip.path;
     Mix_Chunk* chunk = mix.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!chunk) return {};
-    std::vector<std::int16_t> clip = LeftChannel(chunk->abuf, chunk->alen);
+    std::vector<std::int16_t> samples = LeftChannel(chunk->abuf, chunk->alen);
     mix.FreeChunk(chunk);
-    return clip;
+    return samples;
   }
 
   AudioController& audio() { return *AudioController::Instance.Get(); }
@@ -374,6 +377,64 @@ TEST_F(DiskAudioTest, AHiddenWindowPausesTheMusicAndItGoesOnWhereItWas) {
   while (lastSound > 0 && out[lastSound - 1] == 0) --lastSound;
   const std::size_t clipAtPause = lastSound - (first - clipStart);
   ExpectClipAt(out, resumed, clip, clipAtPause);
+}
+
+TEST_F(DiskAudioTest, TheStepsTheStingTheJingleAndTheSplashSoundOverTheMusic) {
+  scene.world.LoadScene("Home");
+  Frame(62);
+  ASSERT_TRUE(player_->open());
+  const std::vector<std::int16_t> music = HomeClip();
+  const std::size_t musicStart = FirstSound(music, 0);
+  // As the game plays them: two hops, then the carrot's sting and jingle, a fall's splash.
+  struct Effect {
+    const char* name;
+    engine::AudioClip clip;
+    int framesAfter;
+    std::size_t mark = 0;
+    std::vector<std::int16_t> decoded = {};
+  };
+  std::vector<Effect> effects = {{"up", audio().up, 20},
+                                 {"left", audio().left, 20},
+                                 {"winOrLoose", audio().winOrLoose, 48},
+                                 {"win", audio().win, 80},
+                                 {"waterSplash", audio().waterSplash, 70}};
+  for (Effect& effect : effects) {
+    effect.decoded = Decoded(effect.clip);
+    effect.mark = Mark();
+    if (effect.clip == audio().up) {
+      audio().PlayMoveSound({0, 1, 0});
+    } else if (effect.clip == audio().left) {
+      audio().PlayMoveSound({-1, 0, 0});
+    } else {
+      audio().PlaySound(effect.clip, false);
+    }
+    Frame(effect.framesAfter);
+  }
+
+  const std::vector<std::int16_t> out = Heard();
+  // Take the music away, which plays on at full volume, and what is left is the effects.
+  const std::size_t offset = FirstSound(out, 0) - musicStart;
+  std::vector<std::int16_t> effectsOnly(out.size());
+  for (std::size_t i = offset; i < out.size(); ++i) {
+    effectsOnly[i] = static_cast<std::int16_t>(out[i] - music[(i - offset) % music.size()]);
+  }
+  for (std::size_t e = 0; e < effects.size(); ++e) {
+    SCOPED_TRACE(effects[e].name);
+    const std::vector<std::int16_t>& clip = effects[e].decoded;
+    ASSERT_FALSE(clip.empty());
+    const std::size_t clipStart = FirstSound(clip, 0);
+    const std::size_t heard = FirstSound(effectsOnly, effects[e].mark);
+    EXPECT_LT(heard - effects[e].mark, kLead) << "started late";
+    // Whole, unless the next one cut it; where music and effect add up past full scale the
+    // mixer clips, so a few samples may differ.
+    std::size_t length = clip.size() - clipStart;
+    if (e + 1 < effects.size()) length = std::min(length, effects[e + 1].mark - heard);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < length && heard + i < out.size(); ++i) {
+      mismatches += effectsOnly[heard + i] != clip[clipStart + i] ? 1 : 0;
+    }
+    EXPECT_LT(mismatches, length / 200 + 1) << "of " << length << " samples";
+  }
 }
 
 }  // namespace
