@@ -1,9 +1,11 @@
 #include "app/game_app.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/frame_pacer.h"
 #include "app/game_setup.h"
 #include "app/online_services.h"
 #include "backends/null/null_backend.h"
@@ -16,6 +18,8 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 
 namespace rabbit {
 namespace {
@@ -69,21 +73,29 @@ int RunGame(const AppOptions& options) {
   engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
 
   OnlineServices online(world, preferences.folder(), options.settingsFile);
-  // The leaderboard client is placed in the first scene that opens, and survives from there.
-  world.RegisterScene(kGameSceneName, [&online](engine::World& built) {
-    BuildGameScene(built);
+  // The home screen opens first: it brings the loader and the rest that live for the whole run,
+  // the leaderboard client among them.
+  world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
+    BuildHomeScene(built);
     online.AddLeaderboardClient();
   });
-  world.LoadScene(kGameSceneName);
+  world.RegisterScene(kStorySceneName, BuildStoryScene);
+  world.RegisterScene(kGameSceneName, BuildGameScene);
+  world.LoadScene(kHomeSceneName);
 
   engine::FrameInputHook bot;
   if (options.autoplay) {
-    bot = [autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
-      autoplay.Feed(input);
+    bot = [&world, autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
+      autoplay.Feed(world, input);
     };
   }
+  // A window keeps to the game's frame rate; a headless run goes as fast as it can.
+  std::optional<FramePacer> pacer;
+  if (drawing && !options.headless)
+    pacer.emplace(DisplayRefreshRate(sdl.window()), backendOptions.vsync);
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
     if (!engine::RunFrame(world, *backend, bot)) break;
+    if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }
 
   int status = 0;
