@@ -11,7 +11,6 @@
 #include "platform/ui/ui_text.h"
 #include "player/background_looper.h"
 #include "player/camera_controller.h"
-#include "scenes/audio_controller_object.h"
 #include "scenes/game_tuning.h"
 
 namespace rabbit {
@@ -83,8 +82,6 @@ GameObject& BuildTutorialHand(World& world) {
 }  // namespace
 
 void BuildGameScene(World& world) {
-  // While "Game" is the first scene, it places the audio controller that stays for the run.
-  BuildAudioController(world);
   BuildCamera(world);
   world.CreateObject("Background").AddComponent<BackgroundLooper>().spriteTemplate =
       WaterTileTemplate();

@@ -9,7 +9,9 @@
 
 #include "app/autoplay.h"
 #include "game/audio_controller.h"
-#include "game/game_scene_run.h"
+#include "map/map_controller.h"
+#include "player/player_controller.h"
+#include "scenes/audio_controller_object.h"
 #include "scenes/game_scene.h"
 #include "support/test_world.h"
 
@@ -17,7 +19,8 @@ namespace {
 
 using engine::Vec3i;
 using rabbit::AudioController;
-using testing_support::GameSceneRun;
+using rabbit::MapController;
+using rabbit::PlayerController;
 
 struct Played {
   double time;
@@ -38,24 +41,36 @@ std::vector<std::string> StepsAlong(const std::vector<Vec3i>& road) {
   return steps;
 }
 
+// A first scene that places the audio controller, as the home screen does, then "Game".
+void OpenGameAfterAFirstScene(testing_support::TestWorld& tw) {
+  tw.world.RegisterScene("First", [](engine::World& w) { rabbit::BuildAudioController(w); });
+  tw.world.RegisterScene("Game", rabbit::BuildGameScene);
+  tw.world.LoadScene("First");
+  tw.Step();
+  tw.world.LoadScene("Game");
+}
+
 // The bot clears level 1 and steps into the water on level 2; every effect that starts is kept
 // with its game time, and each road as play begins on it.
 class GameSoundsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    run.tw.afterInput = [this](engine::Input& input) { bot.Feed(input); };
+    OpenGameAfterAFirstScene(tw);
+    tw.afterInput = [this](engine::Input& input) { bot.Feed(input); };
     bool wasPlaying = false;
     std::uint32_t plays = 0;
     const int limit = 60 * 60;
     for (int frame = 0; frame < limit && !Fell(); ++frame) {
-      run.tw.Step();
+      tw.Step();
       const engine::AudioChannel* effect = Effect();
       if (effect && effect->playCount != plays) {
         plays = effect->playCount;
-        played.push_back({run.tw.world.clock().time, effect->clip});
+        played.push_back({tw.world.clock().time, effect->clip});
       }
-      if (run.playing() && !wasPlaying) roads.push_back(run.map().landIntPositions);
-      wasPlaying = run.playing();
+      const bool playing =
+          PlayerController::Instance.IsAlive() && PlayerController::Instance.Get()->CanControl;
+      if (playing && !wasPlaying) roads.push_back(MapController::Instance.Get()->landIntPositions);
+      wasPlaying = playing;
     }
     ASSERT_TRUE(Fell()) << "the bot never fell";
   }
@@ -66,7 +81,7 @@ class GameSoundsTest : public ::testing::Test {
   }
   bool Fell() const { return !played.empty() && played.back().clip == "sounds/water_splash.ogg"; }
 
-  GameSceneRun run;
+  testing_support::TestWorld tw;
   rabbit::Autoplay bot{2};
   std::vector<Played> played;
   std::vector<std::vector<Vec3i>> roads;
@@ -107,8 +122,7 @@ TEST_F(GameSoundsTest, EachTileLaidAndEachHopStepsThenTheCarrotAndTheFallSoundOn
 TEST(GameSoundsOff, WithTheSwitchStoredOffTheSameRunStartsNoEffect) {
   testing_support::TestWorld tw;
   tw.preferences->SetInt("sound", 0);
-  tw.world.RegisterScene("Game", rabbit::BuildGameScene);
-  tw.world.LoadScene("Game");
+  OpenGameAfterAFirstScene(tw);
   rabbit::Autoplay bot{2};
   tw.afterInput = [&](engine::Input& input) { bot.Feed(input); };
   ASSERT_TRUE(tw.StepUntil([&] { return tw.log.Contains("You're dead! Restart Game"); }));

@@ -42,9 +42,8 @@ TEST(GameControllerTest, TheLabelShowsTheBestThenTheLevelBeingBuiltThenTheScore)
   for (int stored : {0, 7}) {
     SCOPED_TRACE("stored best " + std::to_string(stored));
     GameSceneRun run(stored);
-    const std::vector<std::string> best = run.tw.log.LinesStartingWith("best ");
-    ASSERT_FALSE(best.empty());
-    EXPECT_EQ(best.front(), "best " + std::to_string(stored));
+    ASSERT_FALSE(run.tw.log.lines().empty());
+    EXPECT_EQ(run.tw.log.lines().front(), "best " + std::to_string(stored));
     EXPECT_EQ(run.game().best(), stored);
     EXPECT_EQ(run.label(), "Best: " + std::to_string(stored)) << "from the very first frame";
     EXPECT_EQ(run.game().CurrentLevel(), 1);
