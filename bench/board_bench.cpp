@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "board_server.h"
+#include "game_signer.h"
 #include "key_files.h"
 #include "redis_process.h"
-#include "score_signer.h"
 
 extern char** environ;
 
@@ -68,7 +68,7 @@ struct Bench {
     settings.redis.connections = 32;
     redisService = Start(settings);
 
-    const auto signer = board::ScoreSigner::FromXmlFile(folder + "/game-private-key.xml", error);
+    const auto signer = board::GameSigner::FromXmlFile(folder + "/game-private-key.xml", error);
     if (!signer) Fail(error);
     std::mt19937 random(7);
     for (int i = 0; i < kSignedMessages; ++i) {
