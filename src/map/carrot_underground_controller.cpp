@@ -1,7 +1,7 @@
 #include "map/carrot_underground_controller.h"
 
 #include "platform/core/game_object.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_player.h"
 
 namespace rabbit {

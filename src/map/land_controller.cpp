@@ -3,7 +3,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_player.h"
 
 namespace rabbit {

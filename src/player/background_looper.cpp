@@ -4,7 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace rabbit {
 

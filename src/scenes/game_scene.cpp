@@ -6,7 +6,7 @@
 #include "map/map_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_player.h"
 #include "platform/ui/ui_text.h"
 #include "player/background_looper.h"

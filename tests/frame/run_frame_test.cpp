@@ -66,7 +66,7 @@ TEST(RunFrame, ClearsInputPumpsEventsRunsTheHookStepsPresentsThenSyncsSound) {
   ASSERT_TRUE(rig.Run());
   // The second frame: the first frame's touch is gone before the backend adds this frame's.
   const Entries second = {"pump, 0 touches left", "hook sees 1 touch", "clock", "Update player",
-                          "LateUpdate player", "present", "audio"};
+                          "LateUpdate player",    "present",           "audio"};
   EXPECT_EQ(Entries(rig.journal.entries().end() - 7, rig.journal.entries().end()), second);
   EXPECT_TRUE(rig.world.input().GetKeyDown(engine::Key::Up));
   EXPECT_EQ(rig.world.clock().frameCount, 2u);
@@ -77,9 +77,9 @@ TEST(RunFrame, StepsByTheBackendsClockCuttingVeryLongFramesShort) {
     float backendSeconds;
     float stepped;
   };
-  for (const Case c : {Case{engine::kFixedFrameSeconds, engine::kFixedFrameSeconds},
-                       Case{0.05f, 0.05f}, Case{engine::kLongestFrameSeconds, 0.1f},
-                       Case{3.0f, engine::kLongestFrameSeconds}}) {
+  for (const Case c :
+       {Case{engine::kFixedFrameSeconds, engine::kFixedFrameSeconds}, Case{0.05f, 0.05f},
+        Case{engine::kLongestFrameSeconds, 0.1f}, Case{3.0f, engine::kLongestFrameSeconds}}) {
     SCOPED_TRACE(c.backendSeconds);
     Rig rig;
     rig.backend.seconds = c.backendSeconds;

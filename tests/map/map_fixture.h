@@ -12,7 +12,7 @@
 #include "map/map_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_player.h"
 
 namespace testing_support {

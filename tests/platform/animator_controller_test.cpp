@@ -1,4 +1,4 @@
-#include "platform/anim/animator_controller.h"
+#include "platform/anim/animator_playback.h"
 
 #include <gtest/gtest.h>
 

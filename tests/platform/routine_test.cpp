@@ -91,12 +91,12 @@ TEST_F(RoutineTest, TheFirstStepRunsInsideTheStartCallAndNextFrameResumesTheFoll
   int steps = 0;
   const RoutineHandle handle = host.StartRoutine(CountSteps(&steps));
   EXPECT_EQ(steps, 1);
-  EXPECT_TRUE(handle.IsRunning());
+  EXPECT_TRUE(handle.IsAlive());
   test.Step();
   EXPECT_EQ(steps, 2);
   test.Step();
   EXPECT_EQ(steps, 3);
-  EXPECT_FALSE(handle.IsRunning());
+  EXPECT_FALSE(handle.IsAlive());
   EXPECT_EQ(test.world.routines().RunningCount(), 0u);
 }
 
@@ -147,7 +147,7 @@ TEST_F(RoutineTest, StopEndsAWaitingRoutineAtOnceAndAStaleHandleStopsNothing) {
 
   handle.Stop();
   EXPECT_TRUE(released) << "the frame goes inside Stop";
-  EXPECT_FALSE(handle.IsRunning());
+  EXPECT_FALSE(handle.IsAlive());
   test.Step(3);
   EXPECT_EQ(resumes, 2);
 
@@ -155,7 +155,7 @@ TEST_F(RoutineTest, StopEndsAWaitingRoutineAtOnceAndAStaleHandleStopsNothing) {
   bool laterReleased = false;
   RoutineHandle later = host.StartRoutine(CountFramesForever(&laterResumes, &laterReleased));
   handle.Stop();
-  EXPECT_TRUE(later.IsRunning()) << "the old handle may name the same slot";
+  EXPECT_TRUE(later.IsAlive()) << "the old handle may name the same slot";
   test.Step();
   EXPECT_EQ(laterResumes, 1);
   RoutineHandle().Stop();
@@ -230,7 +230,7 @@ TEST_F(RoutineTest, ARoutineThatStopsItselfMidStepFinishesThatStepAndGoes) {
   test.Step();
   EXPECT_EQ(resumes, 1);
   EXPECT_TRUE(released);
-  EXPECT_FALSE(self.IsRunning());
+  EXPECT_FALSE(self.IsAlive());
   test.Step(2);
   EXPECT_EQ(resumes, 1);
 }

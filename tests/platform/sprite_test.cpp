@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/sprite_catalog.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
 #include "support/math_expect.h"
 #include "support/test_world.h"
 

@@ -73,7 +73,7 @@ TEST(TweenClipTest, EasingsRunFromZeroToOne) {
     EXPECT_NEAR(Ease(c.easing, -1), 0, 1e-6f);  // time outside the clip is clamped
     EXPECT_NEAR(Ease(c.easing, 2), 1, 1e-6f);
   }
-  EXPECT_EQ(EaseOutQuad(0.3f), Ease(Easing::EaseOutQuad, 0.3f));
+  EXPECT_EQ(kDefaultEasing, Easing::EaseOutQuad);
 }
 
 TEST(TweenClipTest, EaseOutBackOvershootsTheLastKeyBeforeSettling) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween.h"
 #include "platform/time/tween_clip.h"
 #include "platform/time/tween_player.h"

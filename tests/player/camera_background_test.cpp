@@ -63,7 +63,7 @@ TEST(CameraControllerTest, AGlideStartsSlowlyAndSettlesOnTheTargetWithinItsTime)
   EXPECT_TRUE(Near(rig.position(), target));
 
   rig.tw.Step();
-  EXPECT_FALSE(rig.mover->moveRoutine().IsRunning());
+  EXPECT_FALSE(rig.mover->moveRoutine().IsAlive());
   EXPECT_TRUE(Near(rig.position(), target));
 }
 

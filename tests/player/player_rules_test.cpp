@@ -92,7 +92,7 @@ TEST(PlayerRulesTest, AWaterCellLosesAtOnceButTheHopIsStillPlayedToTheEnd) {
   EXPECT_EQ(road.rabbit->positionInt, Cell(-1, 0));
   EXPECT_FALSE(road.rabbit->CanControl);
   EXPECT_TRUE(Near(road.rabbit->targetPosition(), water));
-  EXPECT_TRUE(road.camera->moveRoutine().IsRunning());
+  EXPECT_TRUE(road.camera->moveRoutine().IsAlive());
   // The hop's trigger is taken first; the fall follows in the next frame.
   road.tw.Step();
   EXPECT_TRUE(road.animator().IsInState("Fall"));

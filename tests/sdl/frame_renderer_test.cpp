@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/sprite_mask.h"
 #include "sdl/sdl_test_world.h"
 
 namespace {

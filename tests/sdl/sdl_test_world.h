@@ -21,8 +21,8 @@
 #include "platform/frame/world_setup.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
 #include "platform/render/sprite_catalog.h"
+#include "platform/render/sprite_renderer.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 

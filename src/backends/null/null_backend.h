@@ -11,7 +11,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
 #include "platform/frame/backend.h"
-#include "platform/render/sprite.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/ui_draw.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include "backends/sdl/texture_cache.h"
 #include "backends/sdl/ui_painter.h"
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/ui_draw.h"
 
 namespace engine::sdl {

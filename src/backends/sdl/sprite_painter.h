@@ -9,7 +9,7 @@
 
 #include "backends/sdl/texture_cache.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite.h"
+#include "platform/render/draw_list.h"
 
 namespace engine::sdl {
 

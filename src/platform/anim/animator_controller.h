@@ -1,7 +1,8 @@
 // Sprite animators: the states an object's picture can be in (frames at a rate, keyed moves of
 // its local transform and colour), the parameters the game sets, and the transitions those
-// parameters drive. AnimatorController is the parsed file, shared and never changed;
-// AnimatorPlayback is one object's run through it.
+// parameters drive. AnimatorController is the parsed file, shared and never changed; its
+// parser is in animator_controller_parser.cpp, and one object's run through it is an
+// AnimatorPlayback (animator_playback.h).
 #pragma once
 
 #include <memory>
@@ -16,18 +17,13 @@
 
 namespace engine {
 
+enum class AnimatorParameterType { Trigger, Bool, Int };
+
 // The id a parameter or state name is known by: FNV-1a, 32 bits, stable across runs.
 int AnimatorHash(std::string_view name);
 
-// What the animator shows at one moment; an absent channel is left as it is.
-struct AnimatorPose {
-  std::string_view sprite;  // the frame's sprite name, empty when hidden
-  bool showsSprite = false;
-  std::optional<Vec3> position, scale;
-  std::optional<Color> color;
-};
-
-enum class AnimatorParameterType { Trigger, Bool, Int };
+// "trigger", "bool" or "int", as the file names the type.
+const char* AnimatorParameterTypeName(AnimatorParameterType type);
 
 struct AnimatorParameter {
   std::string name;
@@ -96,53 +92,6 @@ class AnimatorController {
   std::vector<AnimatorTransition> transitions_;
   int defaultState_ = 0;
   mutable std::set<int> reportedIds_;
-};
-
-class AnimatorPlayback {
- public:
-  // Starts in the default state. A null controller (a file that failed to load, already
-  // logged) plays an empty animator that shows nothing.
-  explicit AnimatorPlayback(std::shared_ptr<const AnimatorController> controller);
-
-  void SetTrigger(int id);
-  void ResetTrigger(int id);
-  void SetBool(int id, bool value);
-  bool GetBool(int id) const;
-  void SetInteger(int id, int value);
-  int GetInteger(int id) const;
-
-  // Enters the state at once, from its start.
-  void Play(int stateId);
-  // Takes at most one transition ("Any" first), entering its target at time 0, then advances
-  // the (possibly new) state's time by `seconds`.
-  void Advance(float seconds);
-
-  int CurrentStateId() const { return State().id; }
-  std::string_view CurrentStateName() const { return State().name; }
-  float StateTime() const { return static_cast<float>(time_); }
-  // Time over the state's length; 0 for a state of no length.
-  float NormalizedTime() const;
-  // The frame and keyed values at the current time.
-  AnimatorPose Pose() const;
-
-  bool HasParameter(int id) const { return controller_->FindParameter(id) >= 0; }
-  bool HasState(int id) const { return controller_->FindState(id) >= 0; }
-  const AnimatorController& controller() const { return *controller_; }
-
- private:
-  const AnimatorState& State() const { return controller_->states()[state_]; }
-  // The parameter's index when `id` names one of `type`; otherwise reports it and gives -1.
-  int ParameterOfType(int id, AnimatorParameterType type, std::string_view use) const;
-  bool Holds(const AnimatorCondition& condition) const;
-  bool CanTake(const AnimatorTransition& transition) const;
-  // The first transition that may be taken now: "Any" ones first, each group in file order.
-  const AnimatorTransition* NextTransition() const;
-  void Take(const AnimatorTransition& transition);
-
-  std::shared_ptr<const AnimatorController> controller_;
-  std::vector<int> values_;  // by parameter index; triggers and bools as 0 or 1
-  int state_ = 0;
-  double time_ = 0;  // double: an idle loop runs for as long as the game stays open
 };
 
 }  // namespace engine

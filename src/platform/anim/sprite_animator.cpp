@@ -2,7 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/anim/animator_controller.h"
+#include "platform/anim/animator_playback.h"
 #include "platform/core/component.h"
 
 namespace engine {

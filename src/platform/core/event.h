@@ -1,45 +1,49 @@
 // An event without arguments: handlers run in subscription order inside the raiser's step.
+// Subscribing gives a handle; its Stop() unsubscribes, and does nothing once the handler or the
+// event is gone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <utility>
-#include <vector>
+
+#include "platform/core/ref.h"
+#include "platform/core/slot_table.h"
 
 namespace engine {
 
-class Event {
+class Event : public Entity {
  public:
-  using Token = int;
+  using Subscription = SlotHandle<Event>;
 
-  Token Subscribe(std::function<void()> handler) {
-    handlers_.push_back({nextToken_, std::move(handler)});
-    return nextToken_++;
+  Subscription Subscribe(std::function<void()> handler) {
+    const auto key = handlers_.Add(std::move(handler));
+    return Subscription(*this, key.index, key.generation);
   }
-  void Unsubscribe(Token token) {
-    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-      if (it->token == token) {
-        handlers_.erase(it);
-        return;
-      }
-    }
-  }
-  // Raising with no handler does nothing. A handler added while raising waits for the next.
+
+  // Every handler subscribed when the raise began runs once, unless it was unsubscribed before
+  // its turn; one subscribed during the raise waits for the next. Raising with no handler does
+  // nothing; a handler may raise the event again, which is a raise of its own.
   void Raise() {
-    const std::size_t count = handlers_.size();
-    for (std::size_t i = 0; i < count && i < handlers_.size(); ++i) {
-      auto handler = handlers_[i].call;  // a copy: the handler may unsubscribe itself
-      handler();
-    }
+    handlers_.Pass([this](std::uint32_t index) {
+      // A copy: the handler may unsubscribe itself, or subscribe others and move the table.
+      const std::function<void()> call = handlers_[index];
+      call();
+    });
   }
+
   std::size_t handlerCount() const { return handlers_.size(); }
 
  private:
-  struct Entry {
-    Token token;
-    std::function<void()> call;
-  };
-  std::vector<Entry> handlers_;
-  Token nextToken_ = 1;
+  friend class SlotHandle<Event>;
+  bool IsAlive(std::uint32_t index, std::uint32_t generation) const {
+    return handlers_.Contains(index, generation);
+  }
+  void Stop(std::uint32_t index, std::uint32_t generation) {
+    if (handlers_.Contains(index, generation)) handlers_.Remove(index);
+  }
+
+  SlotTable<std::function<void()>> handlers_;
 };
 
 }  // namespace engine

@@ -122,4 +122,33 @@ class Ref {
   std::uint32_t generation_ = 0;
 };
 
+// A handle to something a system keeps in one of its own slots: a routine, a tween, an event's
+// handler. The system is reached through a Ref and the slot by index and generation, so once
+// the system is gone (its world freed) or the slot has moved on, every call is a no-op.
+// `System` answers IsAlive(index, generation) and Stop(index, generation).
+template <class System>
+class SlotHandle {
+ public:
+  SlotHandle() = default;
+  SlotHandle(System& system, std::uint32_t index, std::uint32_t generation)
+      : system_(system), index_(index), generation_(generation) {}
+
+  // The plain test: was this handle ever given a slot.
+  bool IsSet() const { return index_ != 0; }
+  // The live test: the system still exists and the slot still holds what this handle named.
+  bool IsAlive() const {
+    const System* system = system_.Get();
+    return system && system->IsAlive(index_, generation_);
+  }
+  // Ends what the handle names; ending something that has already ended does nothing.
+  void Stop() const {
+    if (System* system = system_.Get()) system->Stop(index_, generation_);
+  }
+
+ private:
+  Ref<System> system_;
+  std::uint32_t index_ = 0;
+  std::uint32_t generation_ = 0;
+};
+
 }  // namespace engine

@@ -2,18 +2,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/number_range.h"
 #include "platform/log/log.h"
 #include "platform/storage/text_file.h"
 
 namespace engine {
 namespace {
 
-bool ReadPair(const nlohmann::ordered_json& value, Vec2& out) {
+// Pictures are drawn at their catalog size in world units; a tile is about one and a half.
+constexpr NumberRange kSizes{0, 1000};
+// A pivot may sit outside its picture, but not far.
+constexpr NumberRange kPivots{-10, 10};
+constexpr NumberRange kPixelsPerUnit{1, 10000};
+
+enum class PairRead { Taken, NotAPair, OutOfRange };
+
+// Two numbers, taken only when both lie within `range`.
+PairRead ReadPair(const nlohmann::ordered_json& value, NumberRange range, Vec2& out) {
   if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
-    return false;
+    return PairRead::NotAPair;
+  }
+  if (!range.Holds(value[0].get<double>()) || !range.Holds(value[1].get<double>())) {
+    return PairRead::OutOfRange;
   }
   out = {value[0].get<float>(), value[1].get<float>()};
-  return true;
+  return PairRead::Taken;
 }
 
 }  // namespace
@@ -30,28 +43,48 @@ bool SpriteCatalog::Load(const std::string& path) {
 }
 
 bool SpriteCatalog::Parse(std::string_view json, std::string_view sourceName) {
+  const std::string source(sourceName);
   auto root = nlohmann::ordered_json::parse(json, nullptr, false);
   if (root.is_discarded() || !root.is_object() || !root.contains("sprites") ||
       !root["sprites"].is_object()) {
-    Log::Error("SpriteCatalog: " + std::string(sourceName) +
-               " is not a sprite catalog; no sprites will be drawn");
+    Log::Error("SpriteCatalog: " + source + " is not a sprite catalog; no sprites will be drawn");
     return false;
   }
+  // A number the engine cannot draw with refuses the whole file, before anything is taken.
+  const auto refuse = [&source](const std::string& fault) {
+    Log::Error("SpriteCatalog: " + source + ": " + fault + "; no sprites will be drawn");
+    return false;
+  };
+  float pixelsPerUnit = pixelsPerUnit_;
   if (root.contains("pixelsPerUnit") && root["pixelsPerUnit"].is_number()) {
-    pixelsPerUnit_ = root["pixelsPerUnit"].get<float>();
+    if (!kPixelsPerUnit.Holds(root["pixelsPerUnit"].get<double>())) {
+      return refuse("pixelsPerUnit must be " + kPixelsPerUnit.Describe());
+    }
+    pixelsPerUnit = root["pixelsPerUnit"].get<float>();
   }
+  std::unordered_map<std::string, SpriteInfo> read;
   for (const auto& [name, entry] : root["sprites"].items()) {
     SpriteInfo info;
-    if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string() ||
-        !entry.contains("size") || !ReadPair(entry["size"], info.size)) {
-      Log::Error("SpriteCatalog: sprite '" + name + "' in " + std::string(sourceName) +
+    const PairRead size = entry.is_object() && entry.contains("size")
+                              ? ReadPair(entry["size"], kSizes, info.size)
+                              : PairRead::NotAPair;
+    if (size == PairRead::OutOfRange) {
+      return refuse("sprite '" + name + "' size must be " + kSizes.Describe());
+    }
+    if (size == PairRead::NotAPair || !entry.contains("file") || !entry["file"].is_string()) {
+      Log::Error("SpriteCatalog: sprite '" + name + "' in " + source +
                  " needs a file and a size; skipped");
       continue;
     }
     info.file = entry["file"].get<std::string>();
-    if (entry.contains("pivot")) ReadPair(entry["pivot"], info.pivot);
-    sprites_[name] = std::move(info);
+    if (entry.contains("pivot") &&
+        ReadPair(entry["pivot"], kPivots, info.pivot) == PairRead::OutOfRange) {
+      return refuse("sprite '" + name + "' pivot must be " + kPivots.Describe());
+    }
+    read[name] = std::move(info);
   }
+  pixelsPerUnit_ = pixelsPerUnit;
+  for (auto& [name, info] : read) sprites_[name] = std::move(info);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/time/routine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/ref.h"
 
@@ -11,17 +12,20 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-bool RoutineHandle::IsRunning() const {
-  return scheduler_ && scheduler_->IsRunning(index_, generation_);
-}
-
-void RoutineHandle::Stop() {
-  if (scheduler_) scheduler_->Stop(index_, generation_);
+bool Routine::promise_type::Awaiter::await_ready() const noexcept {
+  return request.kind == WaitRequest::Kind::Routine && !request.routine.IsAlive();
 }
 
 RoutineScheduler::~RoutineScheduler() {
-  for (auto& slot : slots_) {
-    if (slot.inUse && slot.handle) slot.handle.destroy();
+  // Each slot is emptied before its frame goes: the frame's destructors may stop routines
+  // through handles, which must find nothing left to stop.
+  for (std::uint32_t index = 1; index < slots_.size(); ++index) {
+    Slot& slot = slots_[index];
+    if (!slot.inUse) continue;
+    Routine::Handle handle = std::exchange(slot.handle, nullptr);
+    slot.inUse = false;
+    ++slot.generation;
+    if (handle) handle.destroy();
   }
 }
 
@@ -50,7 +54,7 @@ RoutineHandle RoutineScheduler::Adopt(Routine routine, std::uint32_t ownerIndex,
   slot.stopRequested = false;
   Arm(slot);
   order_.push_back(index);
-  return RoutineHandle(this, index, slot.generation);
+  return RoutineHandle(*this, index, slot.generation);
 }
 
 void RoutineScheduler::Arm(Slot& slot) {
@@ -72,7 +76,7 @@ bool RoutineScheduler::IsDue(const Slot& slot) const {
   const WaitRequest& wait = slot.handle.promise().wait;
   switch (wait.kind) {
     case WaitRequest::Kind::Routine:
-      return !wait.routine.IsRunning();
+      return !wait.routine.IsAlive();
     case WaitRequest::Kind::GameSeconds:
       return clock_.frameCount > slot.armedFrame && clock_.time + kTimeEpsilon >= slot.deadline;
     case WaitRequest::Kind::RealSeconds:
@@ -117,13 +121,13 @@ void RoutineScheduler::ResumeDue() {
   }
 }
 
-bool RoutineScheduler::IsRunning(std::uint32_t index, std::uint32_t generation) const {
+bool RoutineScheduler::IsAlive(std::uint32_t index, std::uint32_t generation) const {
   return index < slots_.size() && slots_[index].inUse && slots_[index].generation == generation &&
          !slots_[index].stopRequested;
 }
 
 void RoutineScheduler::Stop(std::uint32_t index, std::uint32_t generation) {
-  if (!IsRunning(index, generation)) return;
+  if (!IsAlive(index, generation)) return;
   if (slots_[index].executing) {
     slots_[index].stopRequested = true;  // freed once its current step returns
   } else {

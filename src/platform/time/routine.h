@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/core/ref.h"
 #include "platform/time/clock.h"
 #include "platform/time/coroutine.h"
 #include "platform/time/routine_frame_pool.h"
@@ -23,23 +24,9 @@ struct WaitRealtime {  // real seconds
 };
 struct NextFrame {};
 
-// Names a started routine: stop it, ask whether it still runs, or await its end.
-class RoutineHandle {
- public:
-  RoutineHandle() = default;
-  bool IsSet() const { return scheduler_ != nullptr; }
-  bool IsRunning() const;
-  // Ends the routine at once; stopping a routine that has ended does nothing.
-  void Stop();
-
- private:
-  friend class RoutineScheduler;
-  RoutineHandle(RoutineScheduler* scheduler, std::uint32_t index, std::uint32_t generation)
-      : scheduler_(scheduler), index_(index), generation_(generation) {}
-  RoutineScheduler* scheduler_ = nullptr;
-  std::uint32_t index_ = 0;
-  std::uint32_t generation_ = 0;
-};
+// Names a started routine: Stop() ends it, IsAlive() asks whether it still runs, and a routine
+// may await it. A handle that outlives its world does nothing.
+using RoutineHandle = SlotHandle<RoutineScheduler>;
 
 struct WaitRequest {
   enum class Kind { None, GameSeconds, RealSeconds, Frame, Routine } kind = Kind::None;
@@ -68,9 +55,7 @@ class [[nodiscard]] Routine {
     struct Awaiter {
       promise_type& promise;
       WaitRequest request;
-      bool await_ready() const noexcept {
-        return request.kind == WaitRequest::Kind::Routine && !request.routine.IsRunning();
-      }
+      bool await_ready() const noexcept;
       void await_suspend(coro::coroutine_handle<>) noexcept { promise.wait = request; }
       void await_resume() noexcept { promise.wait = {}; }
     };
@@ -106,12 +91,12 @@ class [[nodiscard]] Routine {
   Handle handle_;
 };
 
-class RoutineScheduler {
+class RoutineScheduler : public Entity {
  public:
   explicit RoutineScheduler(const Clock& clock) : clock_(clock) {}
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
-  ~RoutineScheduler();
+  ~RoutineScheduler() override;
 
   // Takes over a routine whose first step has already run. `ownerIndex`/`ownerGeneration`
   // name the owning component's handle slot; an ended routine gives an unset handle.
@@ -123,7 +108,7 @@ class RoutineScheduler {
   std::size_t RunningCount() const { return order_.size(); }
 
  private:
-  friend class RoutineHandle;
+  friend class SlotHandle<RoutineScheduler>;
   struct Slot {
     Routine::Handle handle;
     std::uint32_t generation = 1;
@@ -135,7 +120,7 @@ class RoutineScheduler {
     std::uint64_t armedFrame = 0;
     double deadline = 0;
   };
-  bool IsRunning(std::uint32_t index, std::uint32_t generation) const;
+  bool IsAlive(std::uint32_t index, std::uint32_t generation) const;
   void Stop(std::uint32_t index, std::uint32_t generation);
   void Arm(Slot& slot);
   bool IsDue(const Slot& slot) const;

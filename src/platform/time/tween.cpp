@@ -3,22 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
-#include "platform/time/tween_clip.h"
+#include "platform/time/easing.h"
 #include "platform/time/tween_player.h"
 
 namespace engine {
 
-float DefaultEase(float t) {
-  return EaseOutQuad(t);
-}
-
-void TweenSystem::Begin(Tween tween) {
+TweenHandle TweenSystem::Begin(Tween tween) {
   tween.startFrame = clock_.frameCount;
-  tweens_.push_back(std::move(tween));
+  const auto key = tweens_.Add(std::move(tween));
+  return TweenHandle(*this, key.index, key.generation);
 }
 
-void TweenSystem::MovePosition(GameObject& target, Vec3 to, float duration,
-                               std::function<void()> onComplete) {
+TweenHandle TweenSystem::MovePosition(GameObject& target, Vec3 to, float duration,
+                                      std::function<void()> onComplete) {
   Tween tween;
   tween.owner = Ref<GameObject>(target);
   tween.isPosition = true;
@@ -26,11 +23,12 @@ void TweenSystem::MovePosition(GameObject& target, Vec3 to, float duration,
   tween.toPosition = to;
   tween.duration = duration;
   tween.onComplete = std::move(onComplete);
-  Begin(std::move(tween));
+  return Begin(std::move(tween));
 }
 
-void TweenSystem::AnimateColor(GameObject& owner, Color from, Color to, float duration,
-                               std::function<void(Color)> apply, std::function<void()> onComplete) {
+TweenHandle TweenSystem::AnimateColor(GameObject& owner, Color from, Color to, float duration,
+                                      std::function<void(Color)> apply,
+                                      std::function<void()> onComplete) {
   Tween tween;
   tween.owner = Ref<GameObject>(owner);
   tween.fromColor = from;
@@ -38,48 +36,59 @@ void TweenSystem::AnimateColor(GameObject& owner, Color from, Color to, float du
   tween.applyColor = std::move(apply);
   tween.duration = duration;
   tween.onComplete = std::move(onComplete);
-  Begin(std::move(tween));
+  return Begin(std::move(tween));
+}
+
+bool TweenSystem::IsAlive(std::uint32_t index, std::uint32_t generation) const {
+  return tweens_.Contains(index, generation) && tweens_[index].owner.IsAlive();
+}
+
+void TweenSystem::Stop(std::uint32_t index, std::uint32_t generation) {
+  if (tweens_.Contains(index, generation)) tweens_.Remove(index);
 }
 
 void TweenSystem::StopOwnedBy(const GameObject& owner) {
-  // Marked, not erased: this may run from a callback in the middle of Advance.
-  Ref<GameObject> handle(const_cast<GameObject*>(&owner));
-  for (Tween& tween : tweens_) {
-    if (tween.owner == handle) {
-      tween.owner.Reset();
-      tween.applyColor = nullptr;
-      tween.onComplete = nullptr;
-    }
+  // A pass: this may run from a callback in the middle of Advance.
+  const Ref<GameObject> handle(const_cast<GameObject*>(&owner));
+  tweens_.Pass([&](std::uint32_t index) {
+    if (tweens_[index].owner == handle) tweens_.Remove(index);
+  });
+}
+
+void TweenSystem::AdvanceTween(std::uint32_t index) {
+  if (tweens_[index].startFrame == clock_.frameCount) return;
+  GameObject* owner = tweens_[index].owner.Get();
+  if (!owner) {
+    tweens_.Remove(index);
+    return;
+  }
+  const std::uint32_t generation = tweens_.generation(index);
+  Tween& tween = tweens_[index];
+  tween.elapsed += clock_.deltaTime;
+  const bool finished = tween.elapsed + 1e-6 >= tween.duration;
+  const float t = finished ? 1.0f : DefaultEase(static_cast<float>(tween.elapsed / tween.duration));
+  if (tween.isPosition) {
+    owner->transform().SetPosition(finished ? tween.toPosition
+                                            : Lerp(tween.fromPosition, tween.toPosition, t));
+  } else if (tween.applyColor) {
+    // Held aside while it runs: the setter may start tweens, which moves the table, or stop
+    // this one.
+    const Color value = finished ? tween.toColor : Lerp(tween.fromColor, tween.toColor, t);
+    std::function<void(Color)> apply = std::move(tween.applyColor);
+    apply(value);
+    if (!tweens_.Contains(index, generation)) return;
+    tweens_[index].applyColor = std::move(apply);
+  }
+  if (finished) {
+    std::function<void()> onComplete = std::move(tweens_[index].onComplete);
+    tweens_.Remove(index);  // before the callback, which may start tweens of its own
+    if (onComplete) onComplete();
   }
 }
 
 void TweenSystem::Advance() {
-  // By index over the tweens that existed at the start: callbacks may start new ones.
-  const std::size_t count = tweens_.size();
-  for (std::size_t i = 0; i < count && i < tweens_.size(); ++i) {
-    if (tweens_[i].startFrame == clock_.frameCount) continue;
-    GameObject* owner = tweens_[i].owner.Get();
-    if (!owner) continue;
-    Tween& tween = tweens_[i];
-    tween.elapsed += clock_.deltaTime;
-    bool finished = tween.elapsed + 1e-6 >= tween.duration;
-    float t = finished ? 1.0f : DefaultEase(static_cast<float>(tween.elapsed / tween.duration));
-    if (tween.isPosition) {
-      owner->transform().SetPosition(finished ? tween.toPosition
-                                              : Lerp(tween.fromPosition, tween.toPosition, t));
-    } else if (tween.applyColor) {
-      // The setter may start tweens and move the vector: `tween` is not used after it.
-      tween.applyColor(finished ? tween.toColor : Lerp(tween.fromColor, tween.toColor, t));
-    }
-    if (finished) {
-      tweens_[i].owner.Reset();  // removed below; the callback may add tweens too
-      std::function<void()> onComplete = std::move(tweens_[i].onComplete);
-      if (onComplete) onComplete();
-    }
-  }
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                               [](const Tween& t) { return !t.owner.IsAlive(); }),
-                tweens_.end());
+  // Tweens started during this pass wait for the next frame.
+  tweens_.Pass([this](std::uint32_t index) { AdvanceTween(index); });
 
   playerScratch_.assign(players_.begin(), players_.end());
   for (auto& handle : playerScratch_) {

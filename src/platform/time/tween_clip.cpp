@@ -5,23 +5,21 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/core/number_range.h"
 #include "platform/log/log.h"
 #include "platform/storage/asset_json.h"
 
 namespace engine {
 namespace {
 
-constexpr std::pair<const char*, Easing> kEasingNames[] = {
-    {"linear", Easing::Linear},           {"easeOutQuad", Easing::EaseOutQuad},
-    {"easeInQuad", Easing::EaseInQuad},   {"easeInOutQuad", Easing::EaseInOutQuad},
-    {"easeOutBack", Easing::EaseOutBack},
-};
-
 constexpr std::pair<const char*, TweenStyle> kStyleNames[] = {
     {"once", TweenStyle::Once},
     {"loop", TweenStyle::Loop},
     {"pingpong", TweenStyle::PingPong},
 };
+
+// Keys sit on the clip's normalized time.
+constexpr NumberRange kKeyTimes{0, 1};
 
 template <class T, std::size_t N>
 std::optional<T> FindByName(const std::pair<const char*, T> (&names)[N], const std::string& name) {
@@ -33,31 +31,6 @@ std::optional<T> FindByName(const std::pair<const char*, T> (&names)[N], const s
 
 }  // namespace
 
-float EaseOutQuad(float t) {
-  return t * (2 - t);
-}
-
-float Ease(Easing easing, float t) {
-  t = std::clamp(t, 0.0f, 1.0f);
-  switch (easing) {
-    case Easing::Linear:
-      return t;
-    case Easing::EaseOutQuad:
-      return EaseOutQuad(t);
-    case Easing::EaseInQuad:
-      return t * t;
-    case Easing::EaseInOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Easing::EaseOutBack: {
-      // Overshoots by about a tenth before settling, which reads as a springy arrival.
-      constexpr float kOvershoot = 1.70158f;
-      const float u = t - 1;
-      return 1 + u * u * ((kOvershoot + 1) * u + kOvershoot);
-    }
-  }
-  return t;
-}
-
 // Reads the tween format into a clip, keeping the first fault it meets.
 class TweenClipParser {
  public:
@@ -65,12 +38,12 @@ class TweenClipParser {
     if (!root.is_object()) return Fail("the file is not a JSON object");
     auto duration = root.find("duration");
     if (duration == root.end()) return Fail("no duration");
-    if (!duration->is_number() || duration->get<float>() < 0) {
-      return Fail("duration must be a number of seconds, not negative");
+    if (!duration->is_number() || !kAuthoredSeconds.Holds(duration->get<double>())) {
+      return Fail("duration must be a number of seconds " + kAuthoredSeconds.Describe());
     }
     clip.duration_ = duration->get<float>();
-    if (!ReadNamed(root, "style", kStyleNames, clip.style_)) return false;
-    if (!ReadNamed(root, "easing", kEasingNames, clip.easing_)) return false;
+    if (!ReadStyle(root, clip.style_)) return false;
+    if (!ReadEasing(root, clip.easing_)) return false;
     return ReadTrack(root, "position", ReadVec3, "[x, y, z]", clip.position_) &&
            ReadTrack(root, "scale", ReadVec3, "[x, y, z]", clip.scale_) &&
            ReadTrack(root, "color", ReadColor, "[r, g, b, a]", clip.color_);
@@ -84,15 +57,23 @@ class TweenClipParser {
     return false;
   }
 
-  template <class T, std::size_t N>
-  bool ReadNamed(const AssetJson& root, const char* member,
-                 const std::pair<const char*, T> (&names)[N], T& out) {
-    auto found = root.find(member);
+  bool ReadStyle(const AssetJson& root, TweenStyle& out) {
+    auto found = root.find("style");
     if (found == root.end()) return true;
-    std::optional<T> value;
-    if (found->is_string()) value = FindByName(names, found->get<std::string>());
-    if (!value) return Fail(std::string("unknown ") + member + " " + found->dump());
-    out = *value;
+    std::optional<TweenStyle> style;
+    if (found->is_string()) style = FindByName(kStyleNames, found->get<std::string>());
+    if (!style) return Fail("unknown style " + found->dump());
+    out = *style;
+    return true;
+  }
+
+  bool ReadEasing(const AssetJson& root, Easing& out) {
+    auto found = root.find("easing");
+    if (found == root.end()) return true;
+    std::optional<Easing> easing;
+    if (found->is_string()) easing = EasingNamed(found->get<std::string>());
+    if (!easing) return Fail("unknown easing " + found->dump());
+    out = *easing;
     return true;
   }
 
@@ -107,10 +88,16 @@ class TweenClipParser {
       if (!key.is_object() || time == key.end() || !time->is_number()) {
         return Fail(std::string("a ") + channel + " key needs a number t");
       }
+      if (!kKeyTimes.Holds(time->get<double>())) {
+        return Fail(std::string("a ") + channel + " key's t must be " + kKeyTimes.Describe());
+      }
       auto value = key.find("value");
       std::optional<T> read;
       if (value != key.end()) read = readValue(*value);
-      if (!read) return Fail(std::string("a ") + channel + " key's value must be " + shape);
+      if (!read || !IsFinite(*read)) {
+        return Fail(std::string("a ") + channel + " key's value must be " + shape +
+                    " of finite numbers");
+      }
       track.Add(time->get<float>(), *read);
     }
     return true;

@@ -10,16 +10,9 @@
 
 #include "platform/core/math.h"
 #include "platform/input/key_track.h"
+#include "platform/time/easing.h"
 
 namespace engine {
-
-enum class Easing { Linear, EaseOutQuad, EaseInQuad, EaseInOutQuad, EaseOutBack };
-
-// Maps normalized time (clamped to 0..1) to eased progress: 0 at 0 and 1 at 1 for every easing;
-// EaseOutBack runs past 1 before settling.
-float Ease(Easing easing, float t);
-// The engine's default for value tweens; `t` already in 0..1.
-float EaseOutQuad(float t);
 
 // How play time maps to the clip: played once and held at its end, repeated, or run forth and
 // back.

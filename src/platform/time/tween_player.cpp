@@ -5,7 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/time/tween.h"
 #include "platform/time/tween_clip.h"
 

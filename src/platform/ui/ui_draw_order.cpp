@@ -10,11 +10,11 @@ namespace engine {
 
 const std::vector<UIElement*>& UIDrawOrder::Collect(World& world) {
   roots_.clear();
-  for (UIElement* element : world.renderables().ui.items()) {
-    Transform* top = &element->transform();
+  world.renderables().ui.ForEachAlive([this](UIElement& element) {
+    Transform* top = &element.transform();
     while (top->parent()) top = top->parent();
     if (roots_.empty() || roots_.back() != &top->gameObject()) roots_.push_back(&top->gameObject());
-  }
+  });
   std::sort(roots_.begin(), roots_.end(), [](const GameObject* a, const GameObject* b) {
     return a->creationIndex() < b->creationIndex();
   });

@@ -15,10 +15,10 @@ float CanvasScale(int screenWidth, int screenHeight, Vec2 reference) {
 }
 
 void UIElement::Awake() {
-  world().renderables().ui.Add(this);
+  world().renderables().ui.Add(*this);
 }
 void UIElement::OnDestroy() {
-  world().renderables().ui.Remove(this);
+  world().renderables().ui.Remove(*this);
 }
 
 UIElement* UIElement::parentElement() const {

@@ -1,52 +1,16 @@
-#include "platform/render/sprite.h"
+#include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/log/log.h"
 #include "platform/render/sprite_catalog.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace engine {
-
-void SpriteRenderer::Awake() {
-  world().renderables().sprites.Add(this);
-}
-void SpriteRenderer::OnDestroy() {
-  world().renderables().sprites.Remove(this);
-}
-
-void SpriteRenderer::SetSprite(std::string_view name) {
-  if (name == sprite_) return;
-  sprite_.assign(name.data(), name.size());  // reuses its buffer: animation frames change often
-  info_ = sprite_.empty() ? nullptr : world().spriteCatalog().Find(sprite_);
-  if (!sprite_.empty() && !info_) {
-    Log::Error("SpriteRenderer: unknown sprite '" + sprite_ + "' on '" + gameObject().name() +
-               "'; nothing is drawn");
-  }
-}
-
-Rect SpriteRenderer::bounds() const {
-  if (!info_) return {transform().position().x, transform().position().y, 0, 0};
-  Vec3 scale = transform().lossyScale();
-  Vec3 at = transform().position();
-  float width = info_->size.x * std::abs(scale.x);
-  float height = info_->size.y * std::abs(scale.y);
-  return {at.x - width * info_->pivot.x, at.y - height * info_->pivot.y, width, height};
-}
-
-void SpriteMask::Awake() {
-  world().renderables().masks.Add(this);
-}
-void SpriteMask::OnDestroy() {
-  world().renderables().masks.Remove(this);
-}
-
-Rect SpriteMask::worldRect() const {
-  Vec3 at = transform().position();
-  return {at.x + localRect.x, at.y + localRect.y, localRect.width, localRect.height};
-}
 
 namespace {
 
@@ -60,9 +24,9 @@ struct MaskOwner {
 
 void CollectMaskOwners(const World& world, std::vector<MaskOwner>& owners) {
   owners.clear();
-  for (const SpriteMask* mask : world.renderables().masks.items()) {
-    if (mask->isActiveAndEnabled()) owners.push_back({&mask->gameObject(), owners.size(), mask});
-  }
+  world.renderables().masks.ForEachAlive([&owners](const SpriteMask& mask) {
+    if (mask.isActiveAndEnabled()) owners.push_back({&mask.gameObject(), owners.size(), &mask});
+  });
   std::sort(owners.begin(), owners.end(), [](const MaskOwner& a, const MaskOwner& b) {
     if (a.owner != b.owner) return std::less<const GameObject*>()(a.owner, b.owner);
     return a.registration < b.registration;
@@ -98,10 +62,10 @@ void BuildDrawList(World& world, std::vector<DrawItem>& out) {
   keyed.clear();
   static std::vector<MaskOwner> maskOwners;
   CollectMaskOwners(world, maskOwners);
-  for (const SpriteRenderer* renderer : world.renderables().sprites.items()) {
-    if (!renderer->isActiveAndEnabled() || !renderer->info() || renderer->IsDestroyed()) continue;
-    keyed.push_back({renderer, renderer->gameObject().creationIndex(), keyed.size()});
-  }
+  world.renderables().sprites.ForEachAlive([](const SpriteRenderer& renderer) {
+    if (!renderer.isActiveAndEnabled() || !renderer.info()) return;
+    keyed.push_back({&renderer, renderer.gameObject().creationIndex(), keyed.size()});
+  });
   // A total order, so a plain sort gives the same list as a stable one without the stable
   // sort's scratch buffer, which it would ask the heap for every frame.
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
