@@ -6,7 +6,7 @@
 
 #include "backends/web/quad_batch.h"
 #include "backends/web/texture_cache.h"
-#include "platform/render/sprite.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/ui_draw.h"
 
 namespace engine {
