@@ -152,3 +152,23 @@ test('a hidden page stops the game clock, and it runs on when the page is back',
   assert.ok(back.time > stillHidden.time, 'game time runs again');
   await phone.close();
 });
+
+test('when the browser takes WebGL away and gives it back, the game draws again', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  const watched = watchConsole(page);
+  await openGame(page, url);
+  // The road stands and the rabbit is on it.
+  await waitUntilRabbitCanHop(page);
+  const lose = await page.evaluateHandle(
+    () => document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context'));
+  await lose.evaluate((extension) => extension.loseContext());
+  const lost = await page.evaluate(() => window.rabbitRoad.frames);
+  await waitForFrames(page, lost + 10);
+  assert.equal(await page.evaluate(() => window.rabbitRoad.drawCalls), 0, 'nothing drawn meanwhile');
+  await lose.evaluate((extension) => extension.restoreContext());
+  await page.waitForFunction(() => window.rabbitRoad.drawCalls > 1, null, { timeout: 10000 });
+  await screenshot(page, 'game-webgl-restored.png');
+  assert.deepEqual(watched.errors, []);
+  await phone.close();
+});

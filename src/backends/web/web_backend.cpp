@@ -15,7 +15,23 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
   return EM_FALSE;
 }
 
+EM_BOOL HandleContextLost(int, const void*, void* data) {
+  static_cast<WebBackend*>(data)->OnContextLost();
+  // Handled: the browser may give the context back.
+  return EM_TRUE;
+}
+
+EM_BOOL HandleContextRestored(int, const void*, void* data) {
+  static_cast<WebBackend*>(data)->OnContextRestored();
+  return EM_TRUE;
+}
+
 }  // namespace
+
+void WebBackend::OnContextRestored() {
+  painter_ = std::make_unique<FramePainter>();
+  if (!painter_->Init()) painter_.reset();
+}
 
 bool WebBackend::Init(const char* canvasSelector) {
   canvas_ = canvasSelector;
@@ -34,7 +50,11 @@ bool WebBackend::Init(const char* canvasSelector) {
   }
   emscripten_webgl_make_context_current(context_);
   rr_web_init();
-  if (!painter_.Init()) return false;
+  painter_ = std::make_unique<FramePainter>();
+  if (!painter_->Init()) return false;
+  emscripten_set_webglcontextlost_callback(canvasSelector, this, EM_FALSE, HandleContextLost);
+  emscripten_set_webglcontextrestored_callback(canvasSelector, this, EM_FALSE,
+                                               HandleContextRestored);
   input_.Listen(canvasSelector);
   emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
   lastFrameMs_ = emscripten_get_now();
@@ -108,8 +128,7 @@ float WebBackend::FrameSeconds() {
 }
 
 void WebBackend::Present(World& world) {
-  if (world.screen().width <= 0 || world.screen().height <= 0) return;
-  painter_.Paint(world);
+  if (painter_ && world.screen().width > 0 && world.screen().height > 0) painter_->Paint(world);
   // The step has just autosaved when it was due: keep the file before the next frame.
   storedPreferences_.Persist();
 }

@@ -6,6 +6,7 @@
 
 #include <emscripten/html5.h>
 
+#include <memory>
 #include <string>
 
 #include "backends/web/frame_painter.h"
@@ -36,7 +37,12 @@ class WebBackend : public Backend {
   // Pauses game time and sound while the page is out of sight, and keeps the preferences.
   void OnVisibility(bool hidden);
   bool paused() const { return paused_; }
-  int picturesPending() const { return painter_.picturesPending(); }
+  int picturesPending() const { return painter_ ? painter_->picturesPending() : 0; }
+  int drawCalls() const { return painter_ ? painter_->drawCalls() : 0; }
+  // A phone may take WebGL away (memory, a long time in the background): nothing is drawn
+  // until it comes back, when the pictures are made again as frames ask for them.
+  void OnContextLost() { painter_.reset(); }
+  void OnContextRestored();
 
  private:
   void FollowCanvasSize(World& world);
@@ -44,7 +50,7 @@ class WebBackend : public Backend {
   StoredPreferences& storedPreferences_;
   std::string canvas_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
-  FramePainter painter_;
+  std::unique_ptr<FramePainter> painter_;
   PageInput input_;
   WebAudio audio_;
   PointerSpace space_;

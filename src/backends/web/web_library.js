@@ -291,8 +291,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // What the page's tests and figures read: frames shown, the script time of recent frames,
-  // when the first frame was shown and the first with every picture in it, and the game clock.
-  rr_web_report_frame: function (scriptMs, gameTime, paused, picturesPending) {
+  // when the first frame was shown and the first with every picture in it, the game clock and
+  // the last frame's WebGL draw calls.
+  rr_web_report_frame: function (scriptMs, gameTime, paused, picturesPending, drawCalls) {
     var stats = window.rabbitRoad;
     if (stats.frames === 0) stats.firstFrameMs = performance.now();
     if (picturesPending === 0 && stats.firstWholeFrameMs === undefined) {
@@ -301,6 +302,7 @@ mergeInto(LibraryManager.library, {
     stats.frames += 1;
     stats.gameTime = gameTime;
     stats.paused = !!paused;
+    stats.drawCalls = drawCalls;
     stats.scriptMs.push(scriptMs);
     if (stats.scriptMs.length > 600) stats.scriptMs.shift();
   },

@@ -87,7 +87,8 @@ EM_BOOL RunAnimationFrame(double, void*) {
         });
   }
   rr_web_report_frame(emscripten_get_now() - start, game->world.clock().time,
-                      game->backend.paused() ? 1 : 0, game->backend.picturesPending());
+                      game->backend.paused() ? 1 : 0, game->backend.picturesPending(),
+                      game->backend.drawCalls());
   return EM_TRUE;
 }
 
