@@ -35,7 +35,7 @@ async function walkRoad(page) {
   }
 }
 
-test('the page loads at phone size with no console error and draws at three pixels per point',
+test('the page loads at phone size with no console error, draws at three pixels per point and follows a turn',
   async () => {
     const phone = await newPhone(browser);
     const page = await phone.newPage();
@@ -48,6 +48,11 @@ test('the page loads at phone size with no console error and draws at three pixe
     });
     assert.deepEqual(canvas, { width: 1170, height: 2532, scrollY: 0 });
     await screenshot(page, 'game-start.png');
+    // Turned on its side, the phone's canvas follows.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 2532, null,
+      { timeout: 5000 });
+    assert.equal(await page.evaluate(() => document.getElementById('canvas').height), 1170);
     assert.deepEqual(watched.errors, []);
     await phone.close();
   });

@@ -15,6 +15,11 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
   return EM_FALSE;
 }
 
+EM_BOOL HandleResize(int, const EmscriptenUiEvent*, void* data) {
+  static_cast<WebBackend*>(data)->OnResize();
+  return EM_FALSE;
+}
+
 EM_BOOL HandleContextLost(int, const void*, void* data) {
   static_cast<WebBackend*>(data)->OnContextLost();
   // Handled: the browser may give the context back.
@@ -57,11 +62,14 @@ bool WebBackend::Init(const char* canvasSelector) {
                                                HandleContextRestored);
   input_.Listen(canvasSelector);
   emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, HandleResize);
   lastFrameMs_ = emscripten_get_now();
   return true;
 }
 
 void WebBackend::FollowCanvasSize(World& world) {
+  // Measuring makes the browser lay the page out: only when it may have changed.
+  if (!resized_) return;
   double cssWidth = 0;
   double cssHeight = 0;
   if (emscripten_get_element_css_size(canvas_.c_str(), &cssWidth, &cssHeight) !=
@@ -70,6 +78,7 @@ void WebBackend::FollowCanvasSize(World& world) {
     return;
   }
   // Drawn at the device's own pixels, so art and text are as crisp as the screen allows.
+  resized_ = false;
   const double ratio = emscripten_get_device_pixel_ratio();
   const int width = static_cast<int>(std::lround(cssWidth * ratio));
   const int height = static_cast<int>(std::lround(cssHeight * ratio));

@@ -43,6 +43,8 @@ class WebBackend : public Backend {
   // until it comes back, when the pictures are made again as frames ask for them.
   void OnContextLost() { painter_.reset(); }
   void OnContextRestored();
+  // The window changed size or turned: the canvas and the safe area are measured again.
+  void OnResize() { resized_ = true; }
 
  private:
   void FollowCanvasSize(World& world);
@@ -58,6 +60,7 @@ class WebBackend : public Backend {
   World* world_ = nullptr;  // the world of the first frame, for the browser's callbacks
   bool paused_ = false;
   bool cancelTouches_ = false;
+  bool resized_ = true;
 };
 
 }  // namespace engine::web
