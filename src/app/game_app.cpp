@@ -5,6 +5,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/random.h"
@@ -66,7 +67,13 @@ int RunGame(const AppOptions& options) {
     backend = &null;
   }
   engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
-  world.RegisterScene(kGameSceneName, BuildGameScene);
+
+  OnlineServices online(world, preferences.folder(), options.settingsFile);
+  // The leaderboard client is placed in the first scene that opens, and survives from there.
+  world.RegisterScene(kGameSceneName, [&online](engine::World& built) {
+    BuildGameScene(built);
+    online.AddLeaderboardClient();
+  });
   world.LoadScene(kGameSceneName);
 
   engine::FrameInputHook bot;

@@ -4,6 +4,7 @@
 
 #include "game/ui_score.h"
 #include "map/map_controller.h"
+#include "online/network_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -31,6 +32,8 @@ int GameController::GetBestScore(engine::World& world) {
 
 void GameController::PublishBestScore(engine::World& world, int score) {
   if (engine::Preferences* preferences = world.preferences()) preferences->SetInt(PrefBest, score);
+  NetworkController::Instance.With(
+      [score](NetworkController& client) { client.SubmitScore(score); });
 }
 
 void GameController::Awake() {

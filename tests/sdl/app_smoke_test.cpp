@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -24,9 +23,6 @@ TEST(AppSmoke, AutoplayRunEndsCleanlyWithAScreenshotOfTheGame) {
   options.seed = 1;
   options.dataDir = dir.path() + "/data";
   options.screenshot = dir.path() + "/last.png";
-  // Read and checked, though nothing uses it until the leaderboard client lands.
-  options.settingsFile = dir.path() + "/settings.json";
-  std::ofstream(options.settingsFile) << R"({"leaderboard": "http://127.0.0.1:1"})";
 
   ASSERT_EQ(rabbit::RunGame(options), 0);
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();

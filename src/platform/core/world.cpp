@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/net/http_client.h"
 #include "platform/render/camera.h"
 #include "platform/storage/preferences.h"
 #include "platform/time/tween.h"
@@ -33,6 +34,10 @@ void World::Step(float seconds) {
   RunPass(&Component::LateUpdate);
   routines_.ResumeDue();
   tweens_->Advance();
+  if (http_) {
+    http_->Poll();
+    routines_.ResumeReadySources();
+  }
   Flush();
   if (preferences_) preferences_->Tick(clock_.realTime);
   if (frameSink_) frameSink_->Present(*this);

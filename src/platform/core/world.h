@@ -22,7 +22,10 @@ namespace engine {
 
 class AudioMixer;
 class Camera;
+class DeviceInfo;
+class HttpClient;
 class Input;
+class KeySigner;
 class Preferences;
 class TweenSystem;
 
@@ -57,7 +60,7 @@ class World {
   ~World();
 
   // One frame: pending scene load; pending Starts; Update; LateUpdate; due routines; tweens and
-  // tween players; flush of destroyed objects; preferences autosave; present.
+  // tween players; HTTP completions; flush of destroyed objects; preferences autosave; present.
   void Step(float seconds);
 
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -116,6 +119,13 @@ class World {
   Preferences* preferences() const { return preferences_; }
   void SetPreferences(Preferences* preferences) { preferences_ = preferences; }
   void SetFrameSink(FrameSink* sink) { frameSink_ = sink; }
+  // The online services, when attached (the app attaches its platform's; tests their own).
+  HttpClient* http() const { return http_; }
+  void SetHttpClient(HttpClient* http) { http_ = http; }
+  KeySigner* signer() const { return signer_; }
+  void SetKeySigner(KeySigner* signer) { signer_ = signer; }
+  DeviceInfo* device() const { return device_; }
+  void SetDeviceInfo(DeviceInfo* device) { device_ = device; }
 
   Camera* mainCamera() const;
   void SetMainCamera(Camera* camera);
@@ -149,6 +159,9 @@ class World {
   Vec2 canvasReference_;
   Preferences* preferences_ = nullptr;
   FrameSink* frameSink_ = nullptr;
+  HttpClient* http_ = nullptr;
+  KeySigner* signer_ = nullptr;
+  DeviceInfo* device_ = nullptr;
   Ref<Camera> mainCamera_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; freed slots are null
