@@ -16,6 +16,8 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 
 namespace rabbit {
 namespace {
@@ -69,17 +71,20 @@ int RunGame(const AppOptions& options) {
   engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
 
   OnlineServices online(world, preferences.folder(), options.settingsFile);
-  // The leaderboard client is placed in the first scene that opens, and survives from there.
-  world.RegisterScene(kGameSceneName, [&online](engine::World& built) {
-    BuildGameScene(built);
+  // The home screen opens first: it brings the loader, the leaderboard client and the rest that
+  // live for the whole run.
+  world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
+    BuildHomeScene(built);
     online.AddLeaderboardClient();
   });
-  world.LoadScene(kGameSceneName);
+  world.RegisterScene(kStorySceneName, BuildStoryScene);
+  world.RegisterScene(kGameSceneName, BuildGameScene);
+  world.LoadScene(kHomeSceneName);
 
   engine::FrameInputHook bot;
   if (options.autoplay) {
-    bot = [autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
-      autoplay.Feed(input);
+    bot = [&world, autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
+      autoplay.Feed(world, input);
     };
   }
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {

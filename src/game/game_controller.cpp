@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/level_loader.h"
 #include "game/ui_score.h"
 #include "map/map_controller.h"
 #include "online/network_controller.h"
@@ -12,6 +13,7 @@
 #include "platform/time/tween.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
+#include "scenes/home_scene.h"
 
 namespace rabbit {
 
@@ -157,7 +159,7 @@ void GameController::EndGame() {
   isPlayerMoved_ = false;
   SetCurrentLevel(1);
   // With no scene loader to take the player home, the run starts again here at level 1.
-  StartRoutine(GenerateMapRoutine());
+  if (!LevelLoader::LoadScene(kHomeSceneName)) StartRoutine(GenerateMapRoutine());
 }
 
 }  // namespace rabbit

@@ -1,4 +1,5 @@
-// The whole game run the way a tool runs it: headless, the bot playing, a screenshot at the end.
+// The whole game run the way a tool runs it: headless, the bot going from the home screen through
+// the first chapter of the story into the game and playing, a screenshot at the end.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST(AppSmoke, AutoplayRunEndsCleanlyWithAScreenshotOfTheGame) {
   rabbit::AppOptions options;
   options.headless = true;
   options.autoplay = true;
-  options.frames = 400;
+  options.frames = 1200;
   options.seed = 1;
   options.dataDir = dir.path() + "/data";
   options.screenshot = dir.path() + "/last.png";

@@ -14,6 +14,7 @@ namespace engine {
 
 World::World()
     : tweens_(std::make_unique<TweenSystem>(clock_)),
+      physics_(std::make_unique<PhysicsWorld>()),
       input_(std::make_unique<Input>()),
       audio_(std::make_unique<AudioMixer>()) {}
 
@@ -30,6 +31,7 @@ void World::Step(float seconds) {
   clock_.Advance(seconds);
   ApplyPendingScene();
   RunPendingStarts();
+  physics_->Simulate(clock_.deltaTime);
   RunPass(&Component::Update);
   RunPass(&Component::LateUpdate);
   routines_.ResumeDue();

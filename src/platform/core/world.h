@@ -12,6 +12,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/sprite_catalog.h"
 #include "platform/storage/data_assets.h"
@@ -59,8 +60,10 @@ class World {
   World& operator=(const World&) = delete;
   ~World();
 
-  // One frame: pending scene load; pending Starts; Update; LateUpdate; due routines; tweens and
-  // tween players; HTTP completions; flush of destroyed objects; preferences autosave; present.
+  // One frame: pending scene load; pending Starts; physics (whole fixed steps, poses written
+  // back, so Update sees where the bodies are this frame); Update; LateUpdate; due routines;
+  // tweens and tween players; HTTP completions; flush of destroyed objects; preferences
+  // autosave; present.
   void Step(float seconds);
 
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -102,6 +105,7 @@ class World {
   const Clock& clock() const { return clock_; }
   RoutineScheduler& routines() { return routines_; }
   TweenSystem& tweens() { return *tweens_; }
+  PhysicsWorld& physics() { return *physics_; }
   Input& input() { return *input_; }
   AudioMixer& audio() { return *audio_; }
   RenderRegistry& renderables() { return renderables_; }
@@ -150,6 +154,7 @@ class World {
   Clock clock_;
   RoutineScheduler routines_{clock_};
   std::unique_ptr<TweenSystem> tweens_;
+  std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<AudioMixer> audio_;
   RenderRegistry renderables_;
