@@ -2,7 +2,8 @@
 # Builds the browser version into build/web/: the program (rabbit-road.js and .wasm) and its
 # data package (.data) from web/CMakeLists.txt with Debian's em++, then the page, its manifest,
 # the service worker with this build's file list and version, and the home-screen icons drawn
-# from the game's art. Prints the sizes. Installs what is missing first (emscripten, chromium).
+# from the game's art. Prints the sizes. Installs what is missing first (emscripten, chromium);
+# Box2D's sources come from Debian's source package (tools/fetch-box2d.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root="$PWD"
@@ -14,8 +15,10 @@ out="$root/build/web"
 objects="$root/build/web-objects"
 mkdir -p "$out/icons"
 
-if [[ ! -f "$objects/build.ninja" ]]; then
+box2d_dir="$(tools/fetch-box2d.sh)"
+if [[ ! -f "$objects/build.ninja" ]] || ! grep -qx "RR_BOX2D_DIR:PATH=$box2d_dir" "$objects/CMakeCache.txt"; then
   emcmake cmake -S web -B "$objects" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRR_WEB_OUT="$out" \
+    -DRR_BOX2D_DIR="$box2d_dir" \
     >"$objects.configure.log" 2>&1 || { cat "$objects.configure.log" >&2; exit 1; }
 fi
 cmake --build "$objects" -j4

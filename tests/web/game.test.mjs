@@ -1,10 +1,11 @@
-// The game in a phone's browser, played by touch: it loads cleanly, a road walked with swipes
-// reaches the carrot, the best score outlives a reload, a step off the road falls, it starts
-// offline, sound unlocks on the first touch, and a hidden page stops the game clock.
+// The game in a phone's browser, played by touch: it loads cleanly, play leads from home into
+// the game, a road walked with swipes reaches the carrot, the best score outlives a reload, a
+// step off the road falls and goes home, it starts offline, sound unlocks on the first touch, a
+// hidden page stops the game clock, and a lost WebGL context comes back.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  gameState, launch, newPhone, openGame, screenshot, startServer, swipe, swipeFor,
+  enterGame, gameState, launch, newPhone, openGame, screenshot, startServer, swipe, swipeFor,
   waitForFrames, waitForLine, waitUntilRabbitCanHop, watchConsole,
 } from './support/phone.mjs';
 
@@ -62,6 +63,15 @@ test('swipes walk level 1 to the carrot, and the best score survives a reload', 
   const page = await phone.newPage();
   const watched = watchConsole(page);
   await openGame(page, url);
+  assert.equal((await gameState(page)).scene, 'Home', 'the game opens at home');
+  const seen = new Set();
+  await enterGame(page, {
+    beforeTap: async ({ scene }) => {
+      if (!seen.has(scene)) await screenshot(page, `${scene.toLowerCase()}.png`);
+      seen.add(scene);
+    },
+  });
+  assert.ok(seen.has('Home'), 'play was pressed at home');
   await waitForLine(page, watched, 'best 0');
   assert.equal((await gameState(page)).level, 1);
   await walkRoad(page);
@@ -73,6 +83,7 @@ test('swipes walk level 1 to the carrot, and the best score survives a reload', 
   watched.lines.length = 0;
   await page.reload();
   await waitForFrames(page, 5);
+  await enterGame(page);
   await waitForLine(page, watched, 'best 1');
   const stored = await page.evaluate(() => localStorage.getItem('rabbit-road/preferences.json'));
   assert.equal(JSON.parse(stored).best, 1);
@@ -80,18 +91,19 @@ test('swipes walk level 1 to the carrot, and the best score survives a reload', 
   await phone.close();
 });
 
-test('a step off the road drops the rabbit in the water and the run starts again', async () => {
+test('a step off the road drops the rabbit in the water and the game goes home', async () => {
   const phone = await newPhone(browser);
   const page = await phone.newPage();
   const watched = watchConsole(page);
   await openGame(page, url);
+  await enterGame(page);
   await waitUntilRabbitCanHop(page);
   // The row below the road's start is never part of the road.
   await swipe(page, ...swipeFor([0, -1]));
   await waitForLine(page, watched, "You're dead! Restart Game");
   await screenshot(page, 'game-fall.png');
-  await waitUntilRabbitCanHop(page);
-  assert.equal((await gameState(page)).level, 1);
+  await page.waitForFunction(() => window.rabbitRoad.state().scene === 'Home', null,
+    { timeout: 20000 });
   assert.deepEqual(watched.errors, []);
   await phone.close();
 });
@@ -163,6 +175,7 @@ test('when the browser takes WebGL away and gives it back, the game draws again'
   const page = await phone.newPage();
   const watched = watchConsole(page);
   await openGame(page, url);
+  await enterGame(page);
   // The road stands and the rabbit is on it.
   await waitUntilRabbitCanHop(page);
   const lose = await page.evaluateHandle(

@@ -12,6 +12,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "backends/web/game_probe.h"
 #include "backends/web/stored_preferences.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_library.h"
@@ -23,6 +24,8 @@
 #include "platform/log/log.h"
 #include "platform/storage/preferences.h"
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 
 namespace {
 
@@ -61,7 +64,10 @@ struct WebGame {
         backend(storedPreferences),
         level(options.level) {
     if (options.autoplay) {
-      bot = [autoplay = rabbit::Autoplay()](engine::Input& input) mutable { autoplay.Feed(input); };
+      // The whole way round, as the desktop's bot plays it.
+      bot = [this, autoplay = rabbit::Autoplay()](engine::Input& input) mutable {
+        autoplay.Feed(world, input);
+      };
     }
   }
 
@@ -78,13 +84,14 @@ WebGame* game = nullptr;
 EM_BOOL RunAnimationFrame(double, void*) {
   const double start = emscripten_get_now();
   engine::RunFrame(game->world, game->backend, game->bot);
-  // The controller builds its first road half a second in, so a level set after the first
-  // frame is the first road's level.
-  if (game->level > 0 && game->world.clock().frameCount == 1) {
+  // The controller builds its first road half a second in, so a level set on its first frame
+  // is the first road's level.
+  if (game->level > 0 && rabbit::GameController::Instance.IsAlive()) {
     rabbit::GameController::Instance.With(
         [level = game->level](rabbit::GameController& controller) {
           controller.SetCurrentLevel(level);
         });
+    game->level = 0;
   }
   rr_web_report_frame(emscripten_get_now() - start, game->world.clock().time,
                       game->backend.paused() ? 1 : 0, game->backend.picturesPending(),
@@ -118,9 +125,13 @@ int main(int argc, char** argv) {
   game->storedPreferences.Restore();
   game->preferences = std::make_unique<engine::Preferences>(kPreferencesFolder);
   if (!game->backend.Init("#canvas")) return 1;
+  rabbit::ProbeWorld(game->world);
   engine::SetUpWorld(game->world, game->backend, rabbit::GameWorldSetup(game->preferences.get()));
+  game->world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
+  game->world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
   game->world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-  game->world.LoadScene(rabbit::kGameSceneName);
+  // The home screen opens first, as on the desktop.
+  game->world.LoadScene(rabbit::kHomeSceneName);
   emscripten_request_animation_frame_loop(RunAnimationFrame, nullptr);
   return 0;
 }

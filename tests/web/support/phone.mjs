@@ -106,6 +106,33 @@ export async function swipe(page, from, to, steps = 4) {
   await cdp.detach();
 }
 
+// A finger put down on the middle of a control's screen rectangle (pixels, y up) and lifted.
+export async function tap(page, rect, screenHeight) {
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const point = { x: (rect.x + rect.width / 2) / ratio,
+    y: (screenHeight - rect.y - rect.height / 2) / ratio };
+  await swipe(page, point, point, 0);
+}
+
+// From wherever the page is (home, a story chapter), presses on into the "Game" scene as a
+// player would: play at home, continue at the end of a chapter. `beforeTap(state)` runs before
+// each tap.
+export async function enterGame(page, { beforeTap = async () => {}, timeout = 30000 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const state = await gameState(page);
+    if (state.scene === 'Game') return;
+    if (Date.now() > deadline) throw new Error(`still not playing: ${JSON.stringify(state)}`);
+    const control = state.scene === 'Home' ? state.play : state.continue;
+    if (control) {
+      await beforeTap(state);
+      await tap(page, control, state.screenHeight);
+    }
+    // The loader's wipe and the button's own animation take a moment.
+    await page.waitForTimeout(control ? 1000 : 100);
+  }
+}
+
 // A swipe of 120 CSS pixels from the screen's middle for a road step (x right, y up).
 export function swipeFor(move) {
   const from = { x: 195, y: 500 };
