@@ -1,9 +1,11 @@
 #include "app/game_app.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/frame_pacer.h"
 #include "app/game_setup.h"
 #include "app/online_services.h"
 #include "backends/null/null_backend.h"
@@ -71,8 +73,8 @@ int RunGame(const AppOptions& options) {
   engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
 
   OnlineServices online(world, preferences.folder(), options.settingsFile);
-  // The home screen opens first: it brings the loader, the leaderboard client and the rest that
-  // live for the whole run.
+  // The home screen opens first: it brings the loader and the rest that live for the whole run,
+  // the leaderboard client among them.
   world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
     BuildHomeScene(built);
     online.AddLeaderboardClient();
@@ -87,8 +89,13 @@ int RunGame(const AppOptions& options) {
       autoplay.Feed(world, input);
     };
   }
+  // A window keeps to the game's frame rate; a headless run goes as fast as it can.
+  std::optional<FramePacer> pacer;
+  if (drawing && !options.headless)
+    pacer.emplace(DisplayRefreshRate(sdl.window()), backendOptions.vsync);
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
     if (!engine::RunFrame(world, *backend, bot)) break;
+    if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }
 
   int status = 0;
