@@ -12,6 +12,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "backends/web/frame_gate.h"
 #include "backends/web/game_probe.h"
 #include "backends/web/stored_preferences.h"
 #include "backends/web/web_backend.h"
@@ -76,12 +77,14 @@ struct WebGame {
   engine::World world;
   engine::web::WebBackend backend;
   engine::FrameInputHook bot;
+  engine::web::FrameGate gate;
   int level;
 };
 
 WebGame* game = nullptr;
 
-EM_BOOL RunAnimationFrame(double, void*) {
+EM_BOOL RunAnimationFrame(double timeMs, void*) {
+  if (!game->gate.Due(timeMs, game->world.clock().targetFrameRate)) return EM_TRUE;
   const double start = emscripten_get_now();
   engine::RunFrame(game->world, game->backend, game->bot);
   // The controller builds its first road half a second in, so a level set on its first frame
