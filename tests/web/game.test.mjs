@@ -190,3 +190,17 @@ test('when the browser takes WebGL away and gives it back, the game draws again'
   assert.deepEqual(watched.errors, []);
   await phone.close();
 });
+
+test('a notch and a home bar become the game\'s safe area, in device pixels', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  const cdp = await phone.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride',
+    { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await openGame(page, url);
+  // y up: the home bar is at the bottom of the screen.
+  assert.deepEqual((await gameState(page)).safeArea,
+    { x: 0, y: 34 * 3, width: 1170, height: 2532 - (47 + 34) * 3 });
+  await screenshot(page, 'home-notch.png');
+  await phone.close();
+});

@@ -1,7 +1,7 @@
-// What the page's tests read of the game, as JSON: the scene, where its play or continue button
-// is, the level, whether the rabbit may hop and stands still, its cell and the road's cells.
-// The tests tap and swipe with real touches; this tells them where to, as a player who sees
-// the screen and watched the road rise would know.
+// What the page's tests read of the game, as JSON: the scene, the screen's safe area, where its
+// play or continue button is, the level, whether the rabbit may hop and stands still, its cell and
+// the road's cells. The tests tap and swipe with real touches; this tells them where to, as a
+// player who sees the screen and watched the road rise would know.
 #include <emscripten.h>
 
 #include <string>
@@ -51,6 +51,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rr_web_game_state() {
     const engine::World& world = *probedWorld;
     state["scene"] = world.activeSceneName();
     state["screenHeight"] = world.screen().height;
+    const engine::Rect& safe = world.screen().safeArea;
+    state["safeArea"] = {
+        {"x", safe.x}, {"y", safe.y}, {"width", safe.width}, {"height", safe.height}};
     state["play"] = ShownRect(world.FindComponent<rabbit::ButtonPlayScript>());
     const engine::GameObject* next = world.Find("ContinueButton");
     state["continue"] = ShownRect(next ? next->GetComponent<engine::UIButton>() : nullptr);
