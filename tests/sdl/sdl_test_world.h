@@ -145,7 +145,7 @@ class SdlTestWorld {
 
   std::string Screenshot() {
     const std::string path = dir.path() + "/frame-" + std::to_string(shots++) + ".png";
-    backend.SaveScreenshot(path);
+    backend.SaveScreenshot(world, path);
     return path;
   }
 

@@ -9,8 +9,14 @@
 namespace engine::sdl {
 namespace {
 
+// Sizes this close above a whole number of pixels count as that number: float noise.
+constexpr float kSubPixel = 1.0f / 64;
+
+// Rounded up: a picture's edges are snapped to device pixels one by one, so it may cover a
+// pixel more than its size rounds to, and a texture one pixel short would leave a seam in the
+// sea wherever that happens.
 int WholePixels(float pixels) {
-  return std::max(1, static_cast<int>(std::lround(pixels)));
+  return std::max(1, static_cast<int>(std::ceil(pixels - kSubPixel)));
 }
 
 // The mask's world rectangle in frame pixels (y down); empty when nothing of it is on screen.
@@ -39,7 +45,7 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
   // and a squashing hop reuses the same texture.
   const SizedTexture sized =
       textures_.Get(folder, item.info->file, WholePixels(item.info->size.x * pixelsPerUnit),
-                    WholePixels(item.info->size.y * pixelsPerUnit));
+                    WholePixels(item.info->size.y * pixelsPerUnit), ToSdlColor(item.color));
   if (!sized.texture) return;
 
   const float width = std::abs(item.size.x) * pixelsPerUnit;
@@ -62,9 +68,8 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
     SDL_RenderSetClipRect(renderer_, &clip);
   }
 
-  const SDL_Color tint = ToSdlColor(item.color);
-  SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(sized.texture, tint.a);
+  SDL_SetTextureColorMod(sized.texture, sized.mod.r, sized.mod.g, sized.mod.b);
+  SDL_SetTextureAlphaMod(sized.texture, sized.mod.a);
 
   const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
   if (item.angleZ != 0 || flip != 0) {

@@ -34,10 +34,10 @@ void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
   }
   const int width = std::max(1, static_cast<int>(std::lround(target.w)));
   const int height = std::max(1, static_cast<int>(std::lround(target.h)));
-  const SizedTexture sized = textures_.Get(folder, item.sprite->file, width, height);
+  const SizedTexture sized = textures_.Get(folder, item.sprite->file, width, height, tint);
   if (!sized.texture) return;
-  SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(sized.texture, tint.a);
+  SDL_SetTextureColorMod(sized.texture, sized.mod.r, sized.mod.g, sized.mod.b);
+  SDL_SetTextureAlphaMod(sized.texture, sized.mod.a);
   const bool unscaled = std::abs(target.w - static_cast<float>(sized.width)) < 1.0f &&
                         std::abs(target.h - static_cast<float>(sized.height)) < 1.0f;
   if (unscaled) {
