@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backends/sdl/color_bytes.h"
+#include "backends/sdl/scaled_copy.h"
 #include "platform/render/sprite_catalog.h"
 
 namespace engine::sdl {
@@ -43,15 +44,21 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
   const float pixelsPerUnit = camera.pixelsPerUnit();
   // Rasterized at the picture's own size on this screen, so an unscaled sprite is a plain copy
   // and a squashing hop reuses the same texture.
-  const SizedTexture sized =
-      textures_.Get(folder, item.info->file, WholePixels(item.info->size.x * pixelsPerUnit),
-                    WholePixels(item.info->size.y * pixelsPerUnit), ToSdlColor(item.color));
+  const int askedWidth = WholePixels(item.info->size.x * pixelsPerUnit);
+  const int askedHeight = WholePixels(item.info->size.y * pixelsPerUnit);
+  const SDL_Color tint = ToSdlColor(item.color);
+  SizedTexture sized = textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint);
   if (!sized.texture) return;
 
   const float width = std::abs(item.size.x) * pixelsPerUnit;
   const float height = std::abs(item.size.y) * pixelsPerUnit;
   const bool unscaled = std::abs(width - static_cast<float>(sized.width)) < 1.0f &&
                         std::abs(height - static_cast<float>(sized.height)) < 1.0f;
+  const bool turned = item.angleZ != 0 || item.size.x < 0 || item.size.y < 0;
+  if (!unscaled || turned || !IsPlain(sized.mod)) {
+    sized =
+        textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint, TextureUse::Stretch);
+  }
 
   // A negative scale mirrors the picture about its pivot.
   const bool mirrorX = item.size.x < 0;
@@ -90,7 +97,7 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
     const SDL_Rect whole{left, top, part.w, part.h};
     SDL_RenderCopy(renderer_, sized.texture, &part, &whole);
   } else {
-    SDL_RenderCopyF(renderer_, sized.texture, nullptr, &target);
+    CopyScaled(renderer_, sized, target);
   }
 
   if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);

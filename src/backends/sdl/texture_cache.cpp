@@ -2,15 +2,20 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 #include "platform/storage/text_file.h"
 
 namespace engine::sdl {
 namespace {
 
-// About ten seconds at 60 frames a second: long enough that a picture hidden for a moment is
-// not rasterized again, short enough that resizes and animations do not pile up textures.
+// About ten seconds at 60 frames a second: a size a resize left behind, or a tint a fade passed
+// through, goes after that once the picture is drawn otherwise.
 constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
+// A minute: a picture not drawn at all for that long belongs to a scene left behind. Shorter,
+// and a pose the rabbit takes now and then would be rasterized again mid-play.
+constexpr std::uint64_t kIdleFramesBeforeFree = 3600;
 constexpr std::uint64_t kFramesBetweenSweeps = 120;
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -26,6 +31,11 @@ std::string Resolve(const std::string& folder, const std::string& file) {
 
 }  // namespace
 
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 TextureCache::~TextureCache() {
   for (auto& [file, picture] : pictures_) {
     for (Entry& entry : picture.entries) Release(entry);
@@ -34,6 +44,8 @@ TextureCache::~TextureCache() {
 
 void TextureCache::Release(Entry& entry) {
   SDL_DestroyTexture(entry.sized.texture);
+  if (entry.stretched) SDL_DestroyTexture(entry.stretched);
+  entry.stretched = nullptr;
   for (Tinted& tinted : entry.tints) {
     if (tinted.baked) SDL_DestroyTexture(tinted.baked);
     tinted = {};
@@ -41,13 +53,14 @@ void TextureCache::Release(Entry& entry) {
 }
 
 SizedTexture TextureCache::Get(const std::string& folder, const std::string& file, int width,
-                               int height, SDL_Color tint) {
+                               int height, SDL_Color tint, TextureUse use) {
   if (width <= 0 || height <= 0) return {};
   Picture* picture = Open(folder, file);
   if (!picture) return {};
   for (Entry& entry : picture->entries) {
     if (entry.askedWidth == width && entry.askedHeight == height) {
       entry.lastUsedFrame = frame_;
+      if (use == TextureUse::Stretch) return Stretched(*picture, entry, tint);
       return Tint(*picture, file, entry, tint);
     }
   }
@@ -62,7 +75,8 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
     MarkBroken(file, std::string("cannot make a texture of ") + file + ": " + SDL_GetError());
     return {};
   }
-  picture->entries.push_back({width, height, sized, frame_, {}});
+  picture->entries.push_back({width, height, sized, frame_, {}, nullptr});
+  if (use == TextureUse::Stretch) return Stretched(*picture, picture->entries.back(), tint);
   return Tint(*picture, file, picture->entries.back(), tint);
 }
 
@@ -70,7 +84,7 @@ SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file,
                                 SDL_Color tint) {
   SizedTexture sized = entry.sized;
   sized.mod = tint;
-  if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return sized;
+  if (IsPlain(tint)) return sized;
   Tinted* found = nullptr;
   Tinted* oldest = &entry.tints.front();
   for (Tinted& tinted : entry.tints) {
@@ -105,6 +119,20 @@ SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file,
     sized.texture = found->baked;
     sized.mod = {255, 255, 255, 255};
   }
+  return sized;
+}
+
+SizedTexture TextureCache::Stretched(const Picture& picture, Entry& entry, SDL_Color tint) {
+  SizedTexture sized = entry.sized;
+  sized.mod = tint;
+  if (!entry.stretched) {
+    if (SDL_Surface* surface = Rasterize(picture, entry.askedWidth, entry.askedHeight)) {
+      entry.stretched = Upload(surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  // Without a twin the plain texture serves, only setting itself up anew more often.
+  if (entry.stretched) sized.texture = entry.stretched;
   return sized;
 }
 
@@ -179,7 +207,10 @@ SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  // A squashing hop is a scaled copy. SDL's software renderer scales smoothly only through two
+  // scratch surfaces made and freed on every copy; its nearest scaling blends in place. The
+  // GPU renderers scale smoothly for nothing.
+  SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   return texture;
 }
 
@@ -197,8 +228,12 @@ void TextureCache::EndFrame() {
   if (frame_ % kFramesBetweenSweeps != 0) return;
   for (auto& [file, picture] : pictures_) {
     auto& entries = picture.entries;
+    std::uint64_t lastDrawn = 0;
+    for (const Entry& entry : entries) lastDrawn = std::max(lastDrawn, entry.lastUsedFrame);
     for (auto it = entries.begin(); it != entries.end();) {
-      if (frame_ - it->lastUsedFrame > kUnusedFramesBeforeFree) {
+      const std::uint64_t unused = frame_ - it->lastUsedFrame;
+      const bool superseded = it->lastUsedFrame < lastDrawn;
+      if (unused > kIdleFramesBeforeFree || (superseded && unused > kUnusedFramesBeforeFree)) {
         Release(*it);
         it = entries.erase(it);
         continue;
@@ -218,7 +253,7 @@ std::size_t TextureCache::textureCount() const {
   std::size_t count = 0;
   for (const auto& [file, picture] : pictures_) {
     for (const Entry& entry : picture.entries) {
-      ++count;
+      count += entry.stretched ? 2 : 1;
       for (const Tinted& tinted : entry.tints) count += tinted.baked ? 1 : 0;
     }
   }

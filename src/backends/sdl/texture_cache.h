@@ -24,12 +24,22 @@ struct SizedTexture {
   SDL_Color mod{255, 255, 255, 255};
 };
 
+// How a picture is copied. SDL's software renderer sets a texture up anew, and allocates, each
+// time it goes from plain copies to stretched or modulated ones or back (a hop squashing the
+// rabbit and letting go, a tile fading); those copies take a texture of their own, so the
+// plain one never changes its setup.
+enum class TextureUse { Copy, Stretch };
+
+inline bool IsPlain(SDL_Color mod) {
+  return mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+}
+
 class TextureCache {
  public:
   // A tint asked for on this many frames in a row is baked.
   static constexpr std::uint64_t kFramesBeforeBaking = 3;
 
-  explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit TextureCache(SDL_Renderer* renderer);
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
@@ -39,7 +49,7 @@ class TextureCache {
   // proportions, other images keep their own. A file that cannot be read or decoded logs one
   // line, once.
   SizedTexture Get(const std::string& folder, const std::string& file, int width, int height,
-                   SDL_Color tint = {255, 255, 255, 255});
+                   SDL_Color tint = {255, 255, 255, 255}, TextureUse use = TextureUse::Copy);
 
   // Called once a frame: frees sizes and baked tints no frame has drawn for a while, such as
   // those a window resize or a fade left behind.
@@ -67,6 +77,8 @@ class TextureCache {
     // A few tints at once, kept in place: a tint fading through new values every frame
     // replaces the least recent one and allocates nothing.
     std::array<Tinted, 4> tints{};
+    // The same pixels for stretched and modulated copies; made when first asked for.
+    SDL_Texture* stretched = nullptr;
   };
   struct Picture {
     std::string bytes;
@@ -81,12 +93,15 @@ class TextureCache {
   SDL_Texture* Upload(SDL_Surface* surface);
   // The entry's texture for `tint`: baked once the tint has held, modulated until then.
   SizedTexture Tint(const Picture& picture, const std::string& file, Entry& entry, SDL_Color tint);
+  // The entry's texture for stretched copies, modulated by `tint`.
+  SizedTexture Stretched(const Picture& picture, Entry& entry, SDL_Color tint);
   // The entry's pixels with `tint` multiplied in; null when they cannot be made.
   SDL_Texture* Bake(const Picture& picture, const Entry& entry, SDL_Color tint);
   void MarkBroken(const std::string& file, const std::string& why);
   static void Release(Entry& entry);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;
   std::unordered_map<std::string, Picture> pictures_;
   std::unordered_set<std::string> broken_;
   std::uint64_t frame_ = 0;
