@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Proves the engine and game core still build for the browser: compiles every core .cpp with
-# Debian's em++ (clang 14, libc++ 13) and links them all with an empty main.
+# Debian's em++ (clang 14, libc++ 13) and links them all, with the physics library the engine
+# uses, into one program with an empty main.
+#
+# The physics library (Box2D) comes to the browser build as Debian's own source package: fetched
+# once through apt with a deb-src copy of this machine's package sources, unpacked and compiled
+# with em++ into a cache that later runs reuse (RR_CACHE_DIR, else ~/.cache/rabbit-road).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -14,6 +19,74 @@ if ! command -v em++ >/dev/null; then
   exit 1
 fi
 export NODE_PATH=/usr/share/nodejs
+# A shared machine: at most four compilers at once.
+jobs=$(nproc)
+((jobs <= 4)) || jobs=4
+
+box2d_version=2.4.1
+cache="${RR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/rabbit-road}"
+box2d_dir="$cache/box2d-$box2d_version"
+
+# fetch_box2d: Debian's box2d source package, unpacked into $box2d_dir.
+fetch_box2d() {
+  local apt_dir="$cache/apt" download="$cache/box2d-download"
+  rm -rf "$apt_dir" "$download"
+  mkdir -p "$apt_dir/sources.d" "$apt_dir/lists/partial" "$download"
+  # The machine's own package sources, each turned into its source-package twin.
+  : >"$apt_dir/sources.list"
+  if [[ -f /etc/apt/sources.list ]]; then
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
+  fi
+  local file
+  for file in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
+    [[ -f "$file" ]] || continue
+    case "$file" in
+      *.sources) sed 's/^Types:.*$/Types: deb-src/' "$file" >"$apt_dir/sources.d/$(basename "$file")" ;;
+      *.list) sed -n 's/^deb /deb-src /p' "$file" >>"$apt_dir/sources.list" ;;
+    esac
+  done
+  local apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=$apt_dir/sources.d" -o "Dir::State::Lists=$apt_dir/lists")
+  echo "check-emcc-core: fetching Debian's box2d source package into $cache"
+  if ! apt-get "${apt_options[@]}" update >"$apt_dir/update.log" 2>&1 ||
+    ! (cd "$download" && apt-get "${apt_options[@]}" source --download-only box2d) \
+      >"$apt_dir/source.log" 2>&1; then
+    cat "$apt_dir/update.log" "$apt_dir/source.log" >&2 2>/dev/null || true
+    echo "check-emcc-core: could not fetch box2d's source package (apt, deb-src)" >&2
+    exit 1
+  fi
+  local unpacked="$cache/box2d-unpacking"
+  rm -rf "$unpacked"
+  mkdir -p "$unpacked"
+  local tarball="$download/box2d_$box2d_version.orig.tar.gz"
+  if [[ ! -f "$tarball" ]]; then
+    echo "check-emcc-core: expected box2d $box2d_version, apt gave: $(ls "$download")" >&2
+    exit 1
+  fi
+  tar -xzf "$tarball" -C "$unpacked" --strip-components=1
+  rm -rf "$box2d_dir"
+  mv "$unpacked" "$box2d_dir"
+  rm -rf "$download"
+}
+
+[[ -f "$box2d_dir/include/box2d/box2d.h" ]] || fetch_box2d
+
+# The library's objects, compiled once per em++ version and kept beside its sources.
+emcc_version="$(em++ -dumpversion)"
+box2d_objects_dir="$box2d_dir/emcc-$emcc_version"
+if [[ ! -f "$box2d_objects_dir/complete" ]]; then
+  echo "check-emcc-core: compiling box2d $box2d_version with em++ $emcc_version"
+  rm -rf "$box2d_objects_dir"
+  mkdir -p "$box2d_objects_dir"
+  export BOX2D_DIR="$box2d_dir" BOX2D_OBJECTS="$box2d_objects_dir"
+  # shellcheck disable=SC2016 # $1 belongs to the inner bash
+  find "$box2d_dir/src" -name '*.cpp' -print0 | xargs -0 -n 1 -P "$jobs" bash -c '
+    object="$BOX2D_OBJECTS/$(echo "${1#"$BOX2D_DIR"/src/}" | tr / _).o"
+    em++ -c -O2 -std=c++17 -fno-exceptions -I "$BOX2D_DIR/include" -I "$BOX2D_DIR/src" "$1" -o "$object"
+  ' _
+  touch "$box2d_objects_dir/complete"
+fi
+box2d_objects=("$box2d_objects_dir"/*.o)
 
 sources=()
 while IFS= read -r -d '' file; do sources+=("$file"); done \
@@ -31,8 +104,10 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/include" "$work/obj"
-# nlohmann-json gets a folder of its own, so no other system header can slip into the build.
+# nlohmann-json and box2d get folders of their own, so no other system header can slip into the
+# build.
 ln -s /usr/include/nlohmann "$work/include/nlohmann"
+ln -s "$box2d_dir/include/box2d" "$work/include/box2d"
 
 export EMCC_CORE_WORK="$work"
 
@@ -52,7 +127,7 @@ export -f compile compile_one
 
 echo "check-emcc-core: compiling ${#sources[@]} files"
 # shellcheck disable=SC2016 # $1 belongs to the inner bash
-printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'compile_one "$1"' _
+printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'compile_one "$1"' _
 
 failures=0
 for source in "${sources[@]}"; do
@@ -73,7 +148,7 @@ for source in "${sources[@]}"; do objects+=("$work/obj/$source.o"); done
 # The empty main reaches none of the core, so keep every function alive: otherwise a call into
 # code the browser build lacks would be dropped unseen instead of reported.
 link_flags=(-fno-exceptions -sALLOW_MEMORY_GROWTH -sLLD_REPORT_UNDEFINED "-Wl,--no-gc-sections")
-if ! em++ "${link_flags[@]}" "${objects[@]}" "$work/main.o" -o "$work/core.js" \
+if ! em++ "${link_flags[@]}" "${objects[@]}" "${box2d_objects[@]}" "$work/main.o" -o "$work/core.js" \
   2>"$work/link.log"; then
   cat "$work/link.log" >&2
   mapfile -t undefined < <(grep -o 'undefined symbol: .*' "$work/link.log" |
@@ -85,4 +160,4 @@ if ! em++ "${link_flags[@]}" "${objects[@]}" "$work/main.o" -o "$work/core.js" \
   echo "check-emcc-core: FAILED to link" >&2
   exit 1
 fi
-echo "check-emcc-core: ok (${#sources[@]} files compiled and linked)"
+echo "check-emcc-core: ok (${#sources[@]} files compiled and linked with box2d's ${#box2d_objects[@]})"

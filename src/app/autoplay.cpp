@@ -1,10 +1,56 @@
 #include "app/autoplay.h"
 
+#include "game/button_play_script.h"
 #include "game/game_controller.h"
 #include "map/map_controller.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_element.h"
 #include "player/player_controller.h"
+#include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 
 namespace rabbit {
+
+namespace {
+
+constexpr int kSwipeFinger = 7;
+constexpr int kTapFinger = 8;
+
+}  // namespace
+
+void Autoplay::Feed(const engine::World& world, engine::Input& input) {
+  const std::string& scene = world.activeSceneName();
+  if (scene == kHomeSceneName) {
+    ButtonPlayScript* play = world.FindComponent<ButtonPlayScript>();
+    if (play && play->isActiveAndEnabled()) TapOnce(world, *play, kHomePause, input);
+  } else if (scene == kStorySceneName) {
+    const engine::GameObject* next = world.Find("ContinueButton");
+    auto* button = next ? next->GetComponent<engine::UIButton>() : nullptr;
+    if (button && button->isActiveAndEnabled()) TapOnce(world, *button, kStoryPause, input);
+  } else if (scene == kGameSceneName) {
+    Feed(input);
+  }
+}
+
+void Autoplay::TapOnce(const engine::World& world, engine::Component& control, double pause,
+                       engine::Input& input) {
+  const engine::Ref<engine::Component> handle(&control);
+  if (tapped_ == handle) return;
+  if (!(waiting_ == handle)) {
+    waiting_ = handle;
+    waitingSince_ = world.clock().time;
+  }
+  const auto* area = control.gameObject().GetComponent<engine::UIElement>();
+  if (!area || world.clock().time - waitingSince_ < pause) return;
+  tapped_ = handle;
+  const engine::Rect rect = area->screenRect();
+  const engine::Vec2 middle{rect.x + rect.width / 2, rect.y + rect.height / 2};
+  input.AddTouch({kTapFinger, engine::TouchPhase::Began, middle});
+  input.AddTouch({kTapFinger, engine::TouchPhase::Ended, middle});
+}
 
 void Autoplay::Feed(engine::Input& input) {
   PlayerController* player = PlayerController::Instance.Get();
@@ -28,8 +74,8 @@ void Autoplay::Feed(engine::Input& input) {
   const engine::Vec2 from{195, 420};
   const engine::Vec2 to{from.x + 120.0f * static_cast<float>(move.x),
                         from.y + 120.0f * static_cast<float>(move.y)};
-  input.AddTouch({7, engine::TouchPhase::Began, from});
-  input.AddTouch({7, engine::TouchPhase::Ended, to});
+  input.AddTouch({kSwipeFinger, engine::TouchPhase::Began, from});
+  input.AddTouch({kSwipeFinger, engine::TouchPhase::Ended, to});
 }
 
 }  // namespace rabbit

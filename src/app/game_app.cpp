@@ -5,6 +5,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "platform/core/random.h"
@@ -15,6 +16,8 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 
 namespace rabbit {
 namespace {
@@ -67,13 +70,22 @@ int RunGame(const AppOptions& options) {
     backend = &null;
   }
   engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
+
+  OnlineServices online(world, preferences.folder(), options.settingsFile);
+  // The home screen opens first: it brings the loader, the leaderboard client and the rest that
+  // live for the whole run.
+  world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
+    BuildHomeScene(built);
+    online.AddLeaderboardClient();
+  });
+  world.RegisterScene(kStorySceneName, BuildStoryScene);
   world.RegisterScene(kGameSceneName, BuildGameScene);
-  world.LoadScene(kGameSceneName);
+  world.LoadScene(kHomeSceneName);
 
   engine::FrameInputHook bot;
   if (options.autoplay) {
-    bot = [autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
-      autoplay.Feed(input);
+    bot = [&world, autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
+      autoplay.Feed(world, input);
     };
   }
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {

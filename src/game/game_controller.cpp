@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "game/level_loader.h"
 #include "game/ui_score.h"
 #include "map/map_controller.h"
+#include "online/network_controller.h"
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/render/camera.h"
@@ -11,6 +13,7 @@
 #include "platform/time/tween.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
+#include "scenes/home_scene.h"
 
 namespace rabbit {
 
@@ -31,6 +34,8 @@ int GameController::GetBestScore(engine::World& world) {
 
 void GameController::PublishBestScore(engine::World& world, int score) {
   if (engine::Preferences* preferences = world.preferences()) preferences->SetInt(PrefBest, score);
+  NetworkController::Instance.With(
+      [score](NetworkController& client) { client.SubmitScore(score); });
 }
 
 void GameController::Awake() {
@@ -154,7 +159,7 @@ void GameController::EndGame() {
   isPlayerMoved_ = false;
   SetCurrentLevel(1);
   // With no scene loader to take the player home, the run starts again here at level 1.
-  StartRoutine(GenerateMapRoutine());
+  if (!LevelLoader::LoadScene(kHomeSceneName)) StartRoutine(GenerateMapRoutine());
 }
 
 }  // namespace rabbit

@@ -41,7 +41,7 @@ class GameController : public engine::Component {
   bool isPlayerMoved() const { return isPlayerMoved_; }
 
   static int GetBestScore(engine::World& world);
-  // Stores a new best score (and sends it to the leaderboard once there is one).
+  // Stores a new best score and submits it to the leaderboard client, when one is registered.
   static void PublishBestScore(engine::World& world, int score);
 
   void Awake() override;

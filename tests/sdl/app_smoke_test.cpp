@@ -1,9 +1,9 @@
-// The whole game run the way a tool runs it: headless, the bot playing, a screenshot at the end.
+// The whole game run the way a tool runs it: headless, the bot going from the home screen through
+// the first chapter of the story into the game and playing, a screenshot at the end.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -20,13 +20,10 @@ TEST(AppSmoke, AutoplayRunEndsCleanlyWithAScreenshotOfTheGame) {
   rabbit::AppOptions options;
   options.headless = true;
   options.autoplay = true;
-  options.frames = 400;
+  options.frames = 1200;
   options.seed = 1;
   options.dataDir = dir.path() + "/data";
   options.screenshot = dir.path() + "/last.png";
-  // Read and checked, though nothing uses it until the leaderboard client lands.
-  options.settingsFile = dir.path() + "/settings.json";
-  std::ofstream(options.settingsFile) << R"({"leaderboard": "http://127.0.0.1:1"})";
 
   ASSERT_EQ(rabbit::RunGame(options), 0);
   EXPECT_TRUE(log.errors().empty()) << log.errors().front();

@@ -5,6 +5,7 @@
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/net/http_client.h"
 #include "platform/render/camera.h"
 #include "platform/storage/preferences.h"
 #include "platform/time/tween.h"
@@ -13,6 +14,7 @@ namespace engine {
 
 World::World()
     : tweens_(std::make_unique<TweenSystem>(clock_)),
+      physics_(std::make_unique<PhysicsWorld>()),
       input_(std::make_unique<Input>()),
       audio_(std::make_unique<AudioMixer>()) {}
 
@@ -29,10 +31,15 @@ void World::Step(float seconds) {
   clock_.Advance(seconds);
   ApplyPendingScene();
   RunPendingStarts();
+  physics_->Simulate(clock_.deltaTime);
   RunPass(&Component::Update);
   RunPass(&Component::LateUpdate);
   routines_.ResumeDue();
   tweens_->Advance();
+  if (http_) {
+    http_->Poll();
+    routines_.ResumeReadySources();
+  }
   Flush();
   if (preferences_) preferences_->Tick(clock_.realTime);
   if (frameSink_) frameSink_->Present(*this);

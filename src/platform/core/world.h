@@ -12,6 +12,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/sprite_catalog.h"
 #include "platform/storage/data_assets.h"
@@ -22,7 +23,10 @@ namespace engine {
 
 class AudioMixer;
 class Camera;
+class DeviceInfo;
+class HttpClient;
 class Input;
+class KeySigner;
 class Preferences;
 class TweenSystem;
 
@@ -56,8 +60,10 @@ class World {
   World& operator=(const World&) = delete;
   ~World();
 
-  // One frame: pending scene load; pending Starts; Update; LateUpdate; due routines; tweens and
-  // tween players; flush of destroyed objects; preferences autosave; present.
+  // One frame: pending scene load; pending Starts; physics (whole fixed steps, poses written
+  // back, so Update sees where the bodies are this frame); Update; LateUpdate; due routines;
+  // tweens and tween players; HTTP completions; flush of destroyed objects; preferences
+  // autosave; present.
   void Step(float seconds);
 
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -99,6 +105,7 @@ class World {
   const Clock& clock() const { return clock_; }
   RoutineScheduler& routines() { return routines_; }
   TweenSystem& tweens() { return *tweens_; }
+  PhysicsWorld& physics() { return *physics_; }
   Input& input() { return *input_; }
   AudioMixer& audio() { return *audio_; }
   RenderRegistry& renderables() { return renderables_; }
@@ -116,6 +123,13 @@ class World {
   Preferences* preferences() const { return preferences_; }
   void SetPreferences(Preferences* preferences) { preferences_ = preferences; }
   void SetFrameSink(FrameSink* sink) { frameSink_ = sink; }
+  // The online services, when attached (the app attaches its platform's; tests their own).
+  HttpClient* http() const { return http_; }
+  void SetHttpClient(HttpClient* http) { http_ = http; }
+  KeySigner* signer() const { return signer_; }
+  void SetKeySigner(KeySigner* signer) { signer_ = signer; }
+  DeviceInfo* device() const { return device_; }
+  void SetDeviceInfo(DeviceInfo* device) { device_ = device; }
 
   Camera* mainCamera() const;
   void SetMainCamera(Camera* camera);
@@ -140,6 +154,7 @@ class World {
   Clock clock_;
   RoutineScheduler routines_{clock_};
   std::unique_ptr<TweenSystem> tweens_;
+  std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Input> input_;
   std::unique_ptr<AudioMixer> audio_;
   RenderRegistry renderables_;
@@ -149,6 +164,9 @@ class World {
   Vec2 canvasReference_;
   Preferences* preferences_ = nullptr;
   FrameSink* frameSink_ = nullptr;
+  HttpClient* http_ = nullptr;
+  KeySigner* signer_ = nullptr;
+  DeviceInfo* device_ = nullptr;
   Ref<Camera> mainCamera_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; freed slots are null

@@ -13,6 +13,7 @@ constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
 bool Routine::promise_type::Awaiter::await_ready() const noexcept {
+  if (request.kind == WaitRequest::Kind::Source) return request.source->Ready();
   return request.kind == WaitRequest::Kind::Routine && !request.routine.IsAlive();
 }
 
@@ -77,6 +78,8 @@ bool RoutineScheduler::IsDue(const Slot& slot) const {
   switch (wait.kind) {
     case WaitRequest::Kind::Routine:
       return !wait.routine.IsAlive();
+    case WaitRequest::Kind::Source:
+      return wait.source->Ready();
     case WaitRequest::Kind::GameSeconds:
       return clock_.frameCount > slot.armedFrame && clock_.time + kTimeEpsilon >= slot.deadline;
     case WaitRequest::Kind::RealSeconds:
@@ -94,12 +97,24 @@ bool RoutineScheduler::OwnerIsGone(const Slot& slot) const {
 }
 
 void RoutineScheduler::ResumeDue() {
+  ResumePass(false);
+}
+
+void RoutineScheduler::ResumeReadySources() {
+  ResumePass(true);
+}
+
+void RoutineScheduler::ResumePass(bool sourcesOnly) {
   // Routines started during this pass ran their first step already; they wait for the next.
   const std::size_t count = order_.size();
   inPass_ = true;
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t index = order_[i];
-    if (!slots_[index].inUse || OwnerIsGone(slots_[index]) || !IsDue(slots_[index])) continue;
+    if (!slots_[index].inUse || OwnerIsGone(slots_[index])) continue;
+    if (sourcesOnly && slots_[index].handle.promise().wait.kind != WaitRequest::Kind::Source) {
+      continue;
+    }
+    if (!IsDue(slots_[index])) continue;
     slots_[index].executing = true;
     Routine::Handle handle = slots_[index].handle;
     handle.resume();

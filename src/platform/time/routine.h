@@ -24,14 +24,23 @@ struct WaitRealtime {  // real seconds
 };
 struct NextFrame {};
 
+// Something outside the clock that a routine can wait for, such as an HTTP request: the routine
+// resumes once it is ready. It must outlive the wait (it lives in the routine's frame).
+class WaitSource {
+ public:
+  virtual ~WaitSource() = default;
+  virtual bool Ready() const = 0;
+};
+
 // Names a started routine: Stop() ends it, IsAlive() asks whether it still runs, and a routine
 // may await it. A handle that outlives its world does nothing.
 using RoutineHandle = SlotHandle<RoutineScheduler>;
 
 struct WaitRequest {
-  enum class Kind { None, GameSeconds, RealSeconds, Frame, Routine } kind = Kind::None;
+  enum class Kind { None, GameSeconds, RealSeconds, Frame, Routine, Source } kind = Kind::None;
   float seconds = 0;
   RoutineHandle routine;
+  const WaitSource* source = nullptr;
 };
 
 class [[nodiscard]] Routine {
@@ -69,6 +78,9 @@ class [[nodiscard]] Routine {
     Awaiter await_transform(RoutineHandle other) {
       return {*this, {WaitRequest::Kind::Routine, 0, other}};
     }
+    Awaiter await_transform(const WaitSource& source) {
+      return {*this, {WaitRequest::Kind::Source, 0, {}, &source}};
+    }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 
@@ -103,6 +115,9 @@ class RoutineScheduler : public Entity {
   RoutineHandle Adopt(Routine routine, std::uint32_t ownerIndex, std::uint32_t ownerGeneration);
   // Resumes, in start order, every routine whose wait is over.
   void ResumeDue();
+  // Resumes, in start order, the routines whose outside source became ready: the frame's HTTP
+  // completions run here, after the tweens.
+  void ResumeReadySources();
   // Ends every routine of that owner, as when its object is destroyed.
   void StopOwnedBy(std::uint32_t ownerIndex, std::uint32_t ownerGeneration);
   std::size_t RunningCount() const { return order_.size(); }
@@ -124,6 +139,7 @@ class RoutineScheduler : public Entity {
   void Stop(std::uint32_t index, std::uint32_t generation);
   void Arm(Slot& slot);
   bool IsDue(const Slot& slot) const;
+  void ResumePass(bool sourcesOnly);
   // An owner marked for destruction never runs its routines again; the flush ends them.
   bool OwnerIsGone(const Slot& slot) const;
   void Free(std::uint32_t index);

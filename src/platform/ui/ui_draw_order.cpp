@@ -8,6 +8,15 @@
 
 namespace engine {
 
+namespace {
+
+int RootSortingOrder(const GameObject& root) {
+  const auto* element = root.GetComponent<UIElement>();
+  return element ? element->sortingOrder : 0;
+}
+
+}  // namespace
+
 const std::vector<UIElement*>& UIDrawOrder::Collect(World& world) {
   roots_.clear();
   world.renderables().ui.ForEachAlive([this](UIElement& element) {
@@ -16,6 +25,9 @@ const std::vector<UIElement*>& UIDrawOrder::Collect(World& world) {
     if (roots_.empty() || roots_.back() != &top->gameObject()) roots_.push_back(&top->gameObject());
   });
   std::sort(roots_.begin(), roots_.end(), [](const GameObject* a, const GameObject* b) {
+    const int orderA = RootSortingOrder(*a);
+    const int orderB = RootSortingOrder(*b);
+    if (orderA != orderB) return orderA < orderB;
     return a->creationIndex() < b->creationIndex();
   });
   roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());

@@ -1,5 +1,6 @@
 // The order the interface is drawn in: the hierarchy depth first, parents before children,
-// siblings in child order, roots in creation order. Touches search it back to front.
+// siblings in child order, roots by their element's sorting order, then in creation order.
+// Touches search it back to front.
 #pragma once
 
 #include <vector>

@@ -32,6 +32,9 @@ class UIElement : public Component {
   Vec2 sizeDelta{100, 30};
   // Lay out in the part of the screen no notch or bar covers; only read on a root element.
   bool useSafeArea = false;
+  // Among the interface's roots, a higher order is drawn later, in front; ties by creation.
+  // Only read on a root element: an overlay that survives scene changes stays over new scenes.
+  int sortingOrder = 0;
   // Whether a touch on the element can reach a button or input field.
   bool raycastTarget = true;
   Color color{1, 1, 1, 1};

@@ -1,0 +1,13 @@
+// The "Story" scene: one comic chapter, its panels appearing one after another, and the button
+// that goes on to the game.
+#pragma once
+
+#include "platform/core/world.h"
+
+namespace rabbit {
+
+inline constexpr const char* kStorySceneName = "Story";
+
+void BuildStoryScene(engine::World& world);
+
+}  // namespace rabbit

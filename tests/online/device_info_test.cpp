@@ -1,0 +1,83 @@
+// The desktop's device facts: an identifier made once and kept apart from the preferences, the
+// region from ICU's default locale, and casing by the locale's language.
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include <fstream>
+#include <string>
+
+#include "net/icu_device_info.h"
+#include "platform/storage/text_file.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+void SetLocale(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale(name), status);
+  ASSERT_TRUE(U_SUCCESS(status));
+}
+
+TEST(DeviceInfo, TheIdentifierIsMadeOnceAndOutlivesTheDeviceObjectAndThePreferences) {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  std::string first;
+  {
+    engine::IcuDeviceInfo device(dir.path() + "/data");
+    first = device.UniqueIdentifier();
+    EXPECT_TRUE(engine::IsUuidText(first)) << first;
+    EXPECT_EQ(first[14], '4');  // a random (version 4) UUID
+    EXPECT_EQ(device.UniqueIdentifier(), first);
+  }
+  std::remove((dir.path() + "/data/preferences.json").c_str());
+  engine::IcuDeviceInfo again(dir.path() + "/data");
+  EXPECT_EQ(again.UniqueIdentifier(), first);
+  EXPECT_NE(engine::IcuDeviceInfo(dir.path() + "/other").UniqueIdentifier(), first);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(DeviceInfo, ADamagedIdentifierFileIsReplacedWithALogLine) {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  std::ofstream(dir.path() + "/device-id") << "not-an-id\n";
+  engine::IcuDeviceInfo device(dir.path());
+  const std::string id = device.UniqueIdentifier();
+  EXPECT_TRUE(engine::IsUuidText(id));
+  EXPECT_EQ(engine::ReadTextFile(dir.path() + "/device-id"), id + "\n");
+  EXPECT_EQ(log.errors(), std::vector<std::string>{"The device id file " + dir.path() +
+                                                   "/device-id is damaged; a new id is made"});
+}
+
+TEST(DeviceInfo, TheRegionIsTheLocalesTerritoryOrUsLoggedOnce) {
+  testing_support::TempDir dir;
+  testing_support::LogCapture log;
+  engine::IcuDeviceInfo device(dir.path());
+  struct Case {
+    const char* locale;
+    const char* region;
+  };
+  for (const Case& c : {Case{"de_DE", "DE"}, Case{"en_gb", "GB"}, Case{"pt_BR.UTF-8", "BR"},
+                        Case{"es_419", "US"}, Case{"en", "US"}, Case{"C", "US"}}) {
+    SCOPED_TRACE(c.locale);
+    SetLocale(c.locale);
+    EXPECT_EQ(device.Region(), c.region);
+  }
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"The locale 'es_419' names no two-letter region; using US"});
+}
+
+TEST(DeviceInfo, CasingFollowsTheLocalesLanguage) {
+  engine::IcuDeviceInfo device("/nonexistent");
+  SetLocale("en_GB");
+  EXPECT_EQ(device.ToLower("GB"), "gb");
+  EXPECT_EQ(device.ToLower("ÄÖÜ Ω"), "äöü ω");
+  EXPECT_EQ(device.ToUpper("straße"), "STRASSE");
+  EXPECT_EQ(device.ToLower("I"), "i");
+  SetLocale("tr_TR");
+  EXPECT_EQ(device.ToLower("I"), "ı");
+  EXPECT_EQ(device.ToUpper("i"), "İ");
+  SetLocale("en_GB");
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "support/loopback_https_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace testing_support {
+
+LoopbackHttpsServer::LoopbackHttpsServer(const CertificateFiles& certificate)
+    : server_(certificate.certificate.c_str(), certificate.privateKey.c_str()) {
+  if (!server_.is_valid()) throw std::runtime_error("the loopback server has no certificate");
+  server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    std::unique_lock lock(mutex_);
+    ReceivedRequest record{request.path, request.target, {}};
+    for (const auto& [key, value] : request.params) record.query[key] = value;
+    received_.push_back(std::move(record));
+    released_.wait(lock, [&] { return heldPaths_.count(request.path) == 0; });
+    auto it = answers_.find(request.path);
+    if (it == answers_.end()) {
+      response.status = 404;
+      return;
+    }
+    response.status = it->second.status;
+    response.set_content(it->second.body, it->second.contentType.c_str());
+  });
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("the loopback server found no port");
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LoopbackHttpsServer::~LoopbackHttpsServer() {
+  Release();
+  server_.stop();
+  thread_.join();
+}
+
+std::string LoopbackHttpsServer::baseUrl() const {
+  return "https://127.0.0.1:" + std::to_string(port_);
+}
+
+void LoopbackHttpsServer::Answer(const std::string& path, CannedAnswer answer) {
+  std::lock_guard lock(mutex_);
+  answers_[path] = std::move(answer);
+}
+
+void LoopbackHttpsServer::Hold(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  heldPaths_.insert(path);
+}
+
+void LoopbackHttpsServer::Release() {
+  {
+    std::lock_guard lock(mutex_);
+    heldPaths_.clear();
+  }
+  released_.notify_all();
+}
+
+std::vector<ReceivedRequest> LoopbackHttpsServer::Received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+std::size_t LoopbackHttpsServer::ReceivedCount() const {
+  std::lock_guard lock(mutex_);
+  return received_.size();
+}
+
+int RefusingPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(probe);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace testing_support
