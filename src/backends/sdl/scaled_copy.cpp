@@ -5,7 +5,28 @@
 
 namespace engine::sdl {
 
+namespace {
+
+// Stretched by at most this much either way (a hop's squash), nearest sampling cannot be told
+// from smooth; a zoom past it (a wipe, a cover opening) is sampled smoothly.
+constexpr float kNearStretch = 1.25f;
+
+// SDL's software renderer stretches smoothly only through scratch surfaces made and freed on
+// every copy, so it does that only where nearest sampling would show.
+void ChooseSampling(SDL_Renderer* renderer, const SizedTexture& sized, const SDL_FRect& target) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return;
+  const float stretchX = target.w / static_cast<float>(sized.width);
+  const float stretchY = target.h / static_cast<float>(sized.height);
+  const bool near = stretchX <= kNearStretch && stretchX >= 1 / kNearStretch &&
+                    stretchY <= kNearStretch && stretchY >= 1 / kNearStretch;
+  SDL_SetTextureScaleMode(sized.texture, near ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+}  // namespace
+
 void CopyScaled(SDL_Renderer* renderer, const SizedTexture& sized, const SDL_FRect& target) {
+  ChooseSampling(renderer, sized, target);
   SDL_Rect frame;
   SDL_RenderGetViewport(renderer, &frame);
   const int left = static_cast<int>(std::lround(target.x));

@@ -31,11 +31,6 @@ std::string Resolve(const std::string& folder, const std::string& file) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {
-  SDL_RendererInfo info;
-  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
 TextureCache::~TextureCache() {
   for (auto& [file, picture] : pictures_) {
     for (Entry& entry : picture.entries) Release(entry);
@@ -207,10 +202,9 @@ SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  // A squashing hop is a scaled copy. SDL's software renderer scales smoothly only through two
-  // scratch surfaces made and freed on every copy; its nearest scaling blends in place. The
-  // GPU renderers scale smoothly for nothing.
-  SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // The software renderer's sampling is chosen copy by copy (scaled_copy.h); the GPU renderers
+  // scale smoothly for nothing.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return texture;
 }
 

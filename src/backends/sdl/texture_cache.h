@@ -39,7 +39,7 @@ class TextureCache {
   // A tint asked for on this many frames in a row is baked.
   static constexpr std::uint64_t kFramesBeforeBaking = 3;
 
-  explicit TextureCache(SDL_Renderer* renderer);
+  explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
@@ -101,7 +101,6 @@ class TextureCache {
   static void Release(Entry& entry);
 
   SDL_Renderer* renderer_;
-  bool software_ = false;
   std::unordered_map<std::string, Picture> pictures_;
   std::unordered_set<std::string> broken_;
   std::uint64_t frame_ = 0;
