@@ -62,8 +62,8 @@ void BuildComicCover(World& world, GameObject& parent, int chapter) {
                {kTop, kTop, {x, y}, home::kComicSize});
   engine::UIImage& lock =
       AddImage(world, "ComicLocked", &comic.gameObject(), "ui/comic_locked", kFill);
-  engine::UIText& text = AddText(world, "UnlockText", &lock.gameObject(), "", 14,
-                                 {{0.5f, 0}, kTop, {0, -3}, {108, 22}});
+  engine::UIText& text = AddText(world, "UnlockText", &lock.gameObject(), "", 12,
+                                 {{0.5f, 0}, kTop, {0, -3}, {100, 20}});
   text.color = kInkColor;
   auto& unlock = lock.gameObject().AddComponent<ComicUnlock>();
   unlock.requiredScore = (chapter - 1) * 10;

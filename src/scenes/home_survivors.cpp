@@ -38,8 +38,8 @@ void BuildLevelLoader(World& world) {
   overlay.raycastTarget = false;
   auto& animator = overlay.gameObject().AddComponent<engine::SpriteAnimator>(
       world.assets().Animator("level_loader"));
-  engine::UIText& dots = AddText(world, "LoadingDots", &overlay.gameObject(), ".", 64,
-                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {200, 80}});
+  engine::UIText& dots = AddText(world, "LoadingDots", &overlay.gameObject(), ".", 120,
+                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -70}, {240, 120}});
   dots.gameObject().AddComponent<LoadingTextScript>();
   overlay.gameObject().SetActive(false);
 
