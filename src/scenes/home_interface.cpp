@@ -4,6 +4,7 @@
 
 #include "game/button_play_script.h"
 #include "game/comic_unlock.h"
+#include "game/toggle_sound_script.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
@@ -43,12 +44,19 @@ void BuildButtons(World& world) {
             {kTop, {0.5f, 0.5f}, {0, -218}, {180, 80}})
       .gameObject()
       .AddComponent<ButtonPlayScript>();
-  // The sound, leaderboard and name buttons stand ready for their features.
+  // The leaderboard and name buttons stand ready for their features.
   const char* small[] = {"ui/button_sound_on", "ui/button_leaderboard", "ui/button_name"};
   const char* names[] = {"SoundButton", "LeaderboardButton", "NameButton"};
   for (int i = 0; i < 3; ++i) {
-    AddButton(world, names[i], &panel, small[i],
-              {kTop, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 76, -300}, {56, 56}});
+    GameObject& button =
+        AddButton(world, names[i], &panel, small[i],
+                  {kTop, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 76, -300}, {56, 56}})
+            .gameObject();
+    if (i == 0) {
+      auto& toggle = button.AddComponent<ToggleSoundScript>();
+      toggle.spriteSoundOn = "ui/button_sound_on";
+      toggle.spriteSoundOff = "ui/button_sound_off";
+    }
   }
 }
 

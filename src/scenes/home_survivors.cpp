@@ -7,6 +7,7 @@
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/audio_controller_object.h"
 #include "scenes/home_scene.h"
 #include "scenes/home_ui_parts.h"
 #include "widgets/fps_counter.h"
@@ -62,6 +63,7 @@ void BuildFpsLabel(World& world) {
 
 void BuildSurvivors(World& world) {
   BuildLevelLoader(world);
+  BuildAudioController(world);
   world.CreateObject("StartupController").AddComponent<StartupController>();
   BuildFpsLabel(world);
 }
