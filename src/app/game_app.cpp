@@ -8,6 +8,7 @@
 #include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
+#include "online/flag_images.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
@@ -69,6 +70,7 @@ int RunGame(const AppOptions& options) {
     backend = &null;
   }
   engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
+  AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
 
   OnlineServices online(world, preferences.folder(), options.settingsFile);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
