@@ -125,6 +125,9 @@ void LeaderboardScrollScript::LayOut() {
     if (row.activeSelf() != visible) row.SetActive(visible);
     ++index;
   }
+  emptyNote.With([index](engine::GameObject& note) {
+    if (note.activeSelf() != (index == 0)) note.SetActive(index == 0);
+  });
 }
 
 }  // namespace rabbit

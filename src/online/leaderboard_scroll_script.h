@@ -19,6 +19,8 @@ class LeaderboardScrollScript : public engine::Component {
   engine::Ref<engine::UIElement> viewport;
   // Fills the viewport; its children are the rows, each an interface element.
   engine::Ref<engine::GameObject> content;
+  // Shown only while the list has no rows.
+  engine::Ref<engine::GameObject> emptyNote;
   float rowHeight = 40;  // reference pixels
   // Of a glide's speed, this part is left after one second.
   float decelerationRate = 0.135f;

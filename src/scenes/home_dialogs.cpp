@@ -27,6 +27,8 @@ constexpr Vec2 kCenter{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kDialogSize{340, 260};
 constexpr engine::Color kHeaderText{1, 0.98f, 0.92f, 1};
+// The deep sea blue that dims the home screen behind a dialog.
+constexpr engine::Color kShadeColor{0.06f, 0.16f, 0.23f, 0.55f};
 
 // The parts both name dialogs share: the card on its dim, the title, the line under it, the
 // name field in the card's sunken middle and the OK button.
@@ -48,9 +50,10 @@ NameDialog BuildNameDialog(World& world, const char* name, const char* descripti
   engine::UIText& title = AddText(world, "Title", &card.gameObject(), "Your name", 24,
                                   {kTop, kTop, {0, -10}, {300, 34}});
   title.color = kHeaderText;
-  engine::UIText& line = AddText(world, "Description", &card.gameObject(), description, 17,
-                                 {kTop, kTop, {0, -64}, {300, 28}});
-  line.color = kInkColor;
+  // The prompt sits on a dark pill: white words, and the retry line's yellow, read well there.
+  engine::UIImage& pill = AddImage(world, "DescriptionPill", &card.gameObject(),
+                                   "boards/label_pill", {kTop, kTop, {0, -62}, {300, 32}});
+  engine::UIText& line = AddText(world, "Description", &pill.gameObject(), description, 17, kFill);
   engine::UIImage& fieldArea =
       AddImage(world, "NameField", &card.gameObject(), "", {kTop, kTop, {0, -98}, {272, 52}});
   fieldArea.color = {0, 0, 0, 0};  // the card draws the field; this is where a tap lands
@@ -85,7 +88,7 @@ GameObject& BuildPlayerNameDialog(World& world) {
 }
 
 GameObject& BuildInfoDialog(World& world) {
-  NameDialog dialog = BuildNameDialog(world, "DialogInfo", "Your scores go up under this name");
+  NameDialog dialog = BuildNameDialog(world, "DialogInfo", "Your name on the boards");
   // It shows the name; it is not for typing.
   dialog.field->gameObject().GetComponent<engine::UIImage>()->raycastTarget = false;
   dialog.root->AddComponent<UIDialogInfoScript>().textPlayerName = dialog.field;
@@ -104,7 +107,8 @@ void OnClick(World& world, const char* buttonName, std::function<void()> call) {
 }  // namespace
 
 GameObject& BuildDialogRoot(World& world, const char* name) {
-  engine::UIImage& shade = AddImage(world, name, nullptr, "boards/shade", kFill);
+  engine::UIImage& shade = AddImage(world, name, nullptr, "", kFill);
+  shade.color = kShadeColor;
   shade.sortingOrder = kDialogOrder;
   shade.gameObject().AddComponent<DialogTweenScript>();
   return shade.gameObject();

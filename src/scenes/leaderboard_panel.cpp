@@ -77,6 +77,7 @@ BoardPage BuildBoardPage(World& world, GameObject& card, const char* name) {
   scroll.viewport = &window;
   scroll.content = &content;
   scroll.rowHeight = kRowStep;
+  scroll.emptyNote = &empty.gameObject();
   return {&page, &content};
 }
 
