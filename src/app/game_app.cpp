@@ -1,9 +1,11 @@
 #include "app/game_app.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
+#include "app/frame_pacer.h"
 #include "app/game_setup.h"
 #include "app/online_services.h"
 #include "backends/null/null_backend.h"
@@ -29,9 +31,8 @@ constexpr std::size_t kSettingsFileLimit = 1u << 20;
 }  // namespace
 
 int RunGame(const AppOptions& options) {
-  // The settings belong to the leaderboard client, which does not use them yet; a path that
-  // cannot be read is a mistake worth stopping for rather than a run that silently never
-  // submits once it does.
+  // The settings belong to the leaderboard client; a path that cannot be read is a mistake worth
+  // stopping for rather than a run that silently never submits.
   if (!options.settingsFile.empty()) {
     std::string problem;
     if (!engine::ReadTextFile(options.settingsFile, kSettingsFileLimit, &problem)) {
@@ -48,6 +49,7 @@ int RunGame(const AppOptions& options) {
   engine::Preferences preferences(options.dataDir.empty()
                                       ? engine::Preferences::DefaultFolder(kUserFolderName)
                                       : options.dataDir);
+  OnlineServices online(preferences.folder(), options.settingsFile);
   engine::World world;
 
   engine::sdl::BackendOptions backendOptions;
@@ -69,15 +71,15 @@ int RunGame(const AppOptions& options) {
     engine::Log::Error("No offscreen renderer; running without pictures");
     backend = &null;
   }
-  engine::SetUpWorld(world, *backend, GameWorldSetup(&preferences));
+  engine::WorldSetup setup = GameWorldSetup(&preferences);
+  online.AttachTo(setup);
+  engine::SetUpWorld(world, *backend, setup);
   AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
-
-  OnlineServices online(world, preferences.folder(), options.settingsFile);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
   // live for the whole run.
   world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
     BuildHomeScene(built);
-    online.AddLeaderboardClient();
+    online.AddLeaderboardClient(built);
   });
   world.RegisterScene(kStorySceneName, BuildStoryScene);
   world.RegisterScene(kGameSceneName, BuildGameScene);
@@ -89,8 +91,13 @@ int RunGame(const AppOptions& options) {
       autoplay.Feed(world, input);
     };
   }
+  // A window keeps to the game's frame rate; a headless run goes as fast as it can.
+  std::optional<FramePacer> pacer;
+  if (drawing && !options.headless)
+    pacer.emplace(DisplayRefreshRate(sdl.window()), backendOptions.vsync);
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
     if (!engine::RunFrame(world, *backend, bot)) break;
+    if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }
 
   int status = 0;

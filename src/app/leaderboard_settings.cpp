@@ -11,8 +11,9 @@ namespace rabbit {
 namespace {
 using Json = nlohmann::ordered_json;
 
-// The most a key file or settings file may hold: a 2048-bit key's XML is 1679 characters.
-constexpr std::size_t kLargestKeyFile = 64 * 1024;
+// A few addresses and a key; a 2048-bit key's XML is 1679 characters.
+constexpr std::size_t kLargestSettingsFile = 1u << 20;
+constexpr std::size_t kLargestKeyFile = 64u << 10;
 
 bool IsLowerCaseWord(const std::string& text) {
   if (text.empty()) return false;
@@ -71,9 +72,10 @@ std::string Resolve(const std::filesystem::path& folder, const std::string& name
 std::optional<LeaderboardSettings> ReadLeaderboardSettings(const std::string& path,
                                                            std::vector<std::string>& errors) {
   const std::size_t errorsBefore = errors.size();
-  std::optional<std::string> text = engine::ReadTextFile(path);
+  std::string problem;
+  std::optional<std::string> text = engine::ReadTextFile(path, kLargestSettingsFile, &problem);
   if (!text) {
-    errors.push_back("Settings: cannot read " + path);
+    errors.push_back("Settings: cannot read " + path + ": " + problem);
     return std::nullopt;
   }
   const Json json = Json::parse(*text, nullptr, false);
@@ -114,11 +116,11 @@ std::optional<LeaderboardSettings> ReadLeaderboardSettings(const std::string& pa
     if (auto xml = reader.Text("privateKeyXml", true)) settings.privateKeyXml = *xml;
   } else if (auto file = reader.Text("privateKeyFile", true)) {
     const std::string keyPath = Resolve(folder, *file);
-    std::optional<std::string> xml = engine::ReadTextFile(keyPath);
+    std::string problem;
+    std::optional<std::string> xml = engine::ReadTextFile(keyPath, kLargestKeyFile, &problem);
     if (!xml) {
-      reader.Bad("privateKeyFile", "names a file that cannot be read: " + keyPath);
-    } else if (xml->size() > kLargestKeyFile) {
-      reader.Bad("privateKeyFile", "names a file too large to be a key: " + keyPath);
+      reader.Bad("privateKeyFile",
+                 "names a file that cannot be read: " + keyPath + " (" + problem + ")");
     } else {
       settings.privateKeyXml = *xml;
     }
@@ -126,10 +128,11 @@ std::optional<LeaderboardSettings> ReadLeaderboardSettings(const std::string& pa
 
   if (auto caFile = reader.Text("caFile", false)) {
     const std::string caPath = Resolve(folder, *caFile);
-    if (engine::ReadTextFile(caPath)) {
+    std::string problem;
+    if (engine::ReadTextFile(caPath, engine::kDataFileLimit, &problem)) {
       settings.caFile = caPath;
     } else {
-      reader.Bad("caFile", "names a file that cannot be read: " + caPath);
+      reader.Bad("caFile", "names a file that cannot be read: " + caPath + " (" + problem + ")");
     }
   }
 

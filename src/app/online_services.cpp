@@ -25,27 +25,19 @@ engine::CurlHttpOptions HttpOptions(const std::optional<LeaderboardSettings>& se
 }
 }  // namespace
 
-OnlineServices::OnlineServices(engine::World& world, const std::string& dataFolder,
-                               const std::string& settingsFile)
-    : world_(world),
-      settings_(LoadSettings(settingsFile)),
-      http_(HttpOptions(settings_)),
-      device_(dataFolder) {
-  world_.SetHttpClient(&http_);
-  world_.SetKeySigner(&signer_);
-  world_.SetDeviceInfo(&device_);
+OnlineServices::OnlineServices(const std::string& dataFolder, const std::string& settingsFile)
+    : settings_(LoadSettings(settingsFile)), http_(HttpOptions(settings_)), device_(dataFolder) {}
+
+void OnlineServices::AttachTo(engine::WorldSetup& setup) {
+  setup.http = &http_;
+  setup.signer = &signer_;
+  setup.device = &device_;
 }
 
-OnlineServices::~OnlineServices() {
-  world_.SetHttpClient(nullptr);
-  world_.SetKeySigner(nullptr);
-  world_.SetDeviceInfo(nullptr);
-}
-
-void OnlineServices::AddLeaderboardClient() {
+void OnlineServices::AddLeaderboardClient(engine::World& world) {
   if (!settings_ || clientAdded_) return;
   clientAdded_ = true;
-  engine::GameObject& object = world_.CreateObject("NetworkController");
+  engine::GameObject& object = world.CreateObject("NetworkController");
   auto& client = object.AddComponent<NetworkController>();
   client.gameId = settings_->gameId;
   client.uriEndpoint = settings_->uriEndpoint;

@@ -1,5 +1,6 @@
 #include "game/level_loader.h"
 
+#include "game/audio_controller.h"
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -34,7 +35,15 @@ engine::Routine LevelLoader::LoadSceneRoutine(std::string sceneName) {
   co_await engine::WaitSeconds{kTransitionSeconds};
   world().LoadScene(sceneName);
   animator.With([](engine::SpriteAnimator& overlay) { overlay.SetTrigger(kTriggerEnd); });
-  // The destination's music is switched here by the audio controller once it is in the game.
+  AudioController::Instance.With([&](AudioController& audio) {
+    if (sceneName == "Home") {
+      audio.PlayMusic(audio.backgroundMusicHome, true);
+    } else if (sceneName == "Story") {
+      audio.PlayMusic(audio.backgroundMusicStory, true);
+    } else {
+      audio.StopMusic();
+    }
+  });
   co_await engine::WaitSeconds{kTransitionSeconds};
   --transitionsRunning_;
   if (retired_ && transitionsRunning_ == 0) world().Destroy(gameObject());

@@ -2,6 +2,7 @@
 // and taking the carrot away once it is pulled.
 #include <algorithm>
 
+#include "game/audio_controller.h"
 #include "game/game_controller.h"
 #include "map/carrot_underground_controller.h"
 #include "map/land_controller.h"
@@ -77,6 +78,7 @@ engine::Routine MapController::InstantiateMap() {
           [&](CarrotUndergroundController& carrot) { carrot.Move(tile, sortingOrder, true); });
     }
     if (auto* land = tile.GetComponent<LandController>()) land->Init(worldPosition, sortingOrder);
+    AudioController::Instance.With([&](AudioController& audio) { audio.PlayMoveSound(direction); });
     cameraController.With([&](ICameraController& camera) { camera.MoveTo(worldPosition); });
     landObjects.push_back(engine::Ref<GameObject>(tile));
     co_await engine::WaitSeconds{paintMapDelay};

@@ -1,5 +1,6 @@
 #include "player/player_controller.h"
 
+#include "game/audio_controller.h"
 #include "map/land_controller.h"
 #include "map/map_controller.h"
 #include "platform/anim/sprite_animator.h"
@@ -56,6 +57,8 @@ void PlayerController::Move(Vec3i directionInt) {
   });
   positionInt = positionInt + directionInt;
   cameraController.With([&](ICameraController& camera) { camera.MoveTo(targetPosition_); });
+  AudioController::Instance.With(
+      [&](AudioController& audio) { audio.PlayMoveSound(directionInt); });
 
   const int index = map->GetLandIndex(positionInt);
   if (index == -1) {

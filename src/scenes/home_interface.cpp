@@ -4,6 +4,7 @@
 
 #include "game/button_play_script.h"
 #include "game/comic_unlock.h"
+#include "game/toggle_sound_script.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
@@ -43,12 +44,19 @@ void BuildButtons(World& world) {
             {kTop, {0.5f, 0.5f}, {0, -218}, {180, 80}})
       .gameObject()
       .AddComponent<ButtonPlayScript>();
-  // The sound, leaderboard and name buttons stand ready for their features.
+  // The leaderboard and name buttons stand ready for their features.
   const char* small[] = {"ui/button_sound_on", "ui/button_leaderboard", "ui/button_name"};
   const char* names[] = {"SoundButton", "LeaderboardButton", "NameButton"};
   for (int i = 0; i < 3; ++i) {
-    AddButton(world, names[i], &panel, small[i],
-              {kTop, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 76, -300}, {56, 56}});
+    GameObject& button =
+        AddButton(world, names[i], &panel, small[i],
+                  {kTop, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 76, -300}, {56, 56}})
+            .gameObject();
+    if (i == 0) {
+      auto& toggle = button.AddComponent<ToggleSoundScript>();
+      toggle.spriteSoundOn = "ui/button_sound_on";
+      toggle.spriteSoundOff = "ui/button_sound_off";
+    }
   }
 }
 
@@ -62,8 +70,8 @@ void BuildComicCover(World& world, GameObject& parent, int chapter) {
                {kTop, kTop, {x, y}, home::kComicSize});
   engine::UIImage& lock =
       AddImage(world, "ComicLocked", &comic.gameObject(), "ui/comic_locked", kFill);
-  engine::UIText& text = AddText(world, "UnlockText", &lock.gameObject(), "", 14,
-                                 {{0.5f, 0}, kTop, {0, -3}, {108, 22}});
+  engine::UIText& text = AddText(world, "UnlockText", &lock.gameObject(), "", 12,
+                                 {{0.5f, 0}, kTop, {0, -3}, {100, 20}});
   text.color = kInkColor;
   auto& unlock = lock.gameObject().AddComponent<ComicUnlock>();
   unlock.requiredScore = (chapter - 1) * 10;

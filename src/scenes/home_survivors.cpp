@@ -7,6 +7,7 @@
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/audio_controller_object.h"
 #include "scenes/home_scene.h"
 #include "scenes/home_ui_parts.h"
 #include "widgets/fps_counter.h"
@@ -38,8 +39,8 @@ void BuildLevelLoader(World& world) {
   overlay.raycastTarget = false;
   auto& animator = overlay.gameObject().AddComponent<engine::SpriteAnimator>(
       world.assets().Animator("level_loader"));
-  engine::UIText& dots = AddText(world, "LoadingDots", &overlay.gameObject(), ".", 64,
-                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {200, 80}});
+  engine::UIText& dots = AddText(world, "LoadingDots", &overlay.gameObject(), ".", 120,
+                                 {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -70}, {240, 120}});
   dots.gameObject().AddComponent<LoadingTextScript>();
   overlay.gameObject().SetActive(false);
 
@@ -62,6 +63,7 @@ void BuildFpsLabel(World& world) {
 
 void BuildSurvivors(World& world) {
   BuildLevelLoader(world);
+  BuildAudioController(world);
   world.CreateObject("StartupController").AddComponent<StartupController>();
   BuildFpsLabel(world);
 }

@@ -27,16 +27,17 @@ inline constexpr float kRabbitScale = 0.85f;
 inline constexpr std::array<engine::Vec3, 5> kSparklePositions{
     {{-1.2f, 0.2f, 0}, {1.3f, -0.6f, 0}, {0.4f, 1.3f, 0}, {-0.5f, -1.4f, 0}, {1.5f, 3.0f, 0}}};
 
-// A carrot's solid outline, close to the picture (0.56 × 0.2, tip to the right): the tuft of
-// leaves on the left, a body that narrows to a blunt tip.
-inline constexpr std::array<engine::Vec2, 8> kCarrotOutline{{{-0.27f, -0.05f},
-                                                             {-0.15f, -0.09f},
-                                                             {0.12f, -0.06f},
-                                                             {0.27f, -0.02f},
-                                                             {0.27f, 0.02f},
-                                                             {0.12f, 0.06f},
-                                                             {-0.15f, 0.09f},
-                                                             {-0.27f, 0.05f}}};
+// A carrot's solid outline, close to the picture (0.32 × 0.114, tip to the right): the tuft of
+// leaves on the left, a body that narrows to a blunt tip. Small enough that a full pile of 180
+// lies along the bottom of the screen instead of burying the covers.
+inline constexpr std::array<engine::Vec2, 8> kCarrotOutline{{{-0.154f, -0.029f},
+                                                             {-0.086f, -0.051f},
+                                                             {0.069f, -0.034f},
+                                                             {0.154f, -0.011f},
+                                                             {0.154f, 0.011f},
+                                                             {0.069f, 0.034f},
+                                                             {-0.086f, 0.051f},
+                                                             {-0.154f, 0.029f}}};
 
 // Carrots grip one another and lose their speed a little in the air, so a full pile settles
 // and goes to sleep within a few seconds instead of creeping for ever.

@@ -92,10 +92,12 @@ TEST_F(LeaderboardSettingsTest, EachBadFieldGivesOneLine) {
          j.erase("privateKeyXml");
          j["privateKeyFile"] = "/nonexistent/key.xml";
        },
-       {"Settings: \"privateKeyFile\" names a file that cannot be read: /nonexistent/key.xml"}},
+       {"Settings: \"privateKeyFile\" names a file that cannot be read: /nonexistent/key.xml (No "
+        "such file or directory)"}},
       {"missing CA file",
        [](ordered_json& j) { j["caFile"] = "/nonexistent/ca.pem"; },
-       {"Settings: \"caFile\" names a file that cannot be read: /nonexistent/ca.pem"}},
+       {"Settings: \"caFile\" names a file that cannot be read: /nonexistent/ca.pem (No such file "
+        "or directory)"}},
       {"a misspelt setting",
        [](ordered_json& j) { j["uriEndPoint"] = "https://x.example"; },
        {"Settings: \"uriEndPoint\" is not a setting"}},

@@ -6,6 +6,7 @@
 
 #include "platform/core/world.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/time/easing.h"
 #include "platform/time/tween.h"
 #include "platform/time/tween_clip.h"
 #include "platform/time/tween_player.h"

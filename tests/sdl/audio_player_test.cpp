@@ -43,6 +43,7 @@ class SdlAudio : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(scene.initialized);
     scene.WriteFile("sounds/hop.wav", SilentWav());
+    scene.Step();  // sound starts once a first frame is on screen
   }
 
   bool MixerPlaying(engine::AudioMixer::ChannelId id) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,13 +21,20 @@ class AudioMixer {
  public:
   using ChannelId = std::size_t;
 
-  ChannelId CreateChannel() {
-    channels_.emplace_back();
-    return channels_.size() - 1;
-  }
-  // Plays `clip` from its start on the channel.
+  // A fresh channel: no clip, not looping, full volume. Released channels are handed out again.
+  ChannelId CreateChannel();
+  // Stops the channel and gives it back.
+  void ReleaseChannel(ChannelId id);
+
+  // Plays the channel's clip from its start.
+  void Play(ChannelId id);
+  // Sets clip, loop flag and volume, then plays from the start.
   void Play(ChannelId id, std::string clip, bool loop, float volume);
   void Stop(ChannelId id);
+  // A new clip stops the old one; it plays on the next Play. Copied into the channel's own
+  // text, whose room is kept, so steady play does not allocate.
+  void SetClip(ChannelId id, std::string_view clip);
+  void SetLoop(ChannelId id, bool loop);
   void SetVolume(ChannelId id, float volume);
   // Called by a backend when a one-shot clip has ended.
   void MarkFinished(ChannelId id);
@@ -36,6 +44,7 @@ class AudioMixer {
  private:
   bool Valid(ChannelId id) const { return id < channels_.size(); }
   std::vector<AudioChannel> channels_;
+  std::vector<ChannelId> released_;
 };
 
 }  // namespace engine

@@ -2,11 +2,6 @@
 
 namespace engine {
 
-std::vector<HandleTable::Slot>& HandleTable::Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 stands for "unset"
-  return slots;
-}
-
 std::vector<std::uint32_t>& HandleTable::FreeList() {
   static std::vector<std::uint32_t> free;
   return free;
@@ -33,13 +28,6 @@ void HandleTable::Release(Entity& entity) {
   slot.entity = nullptr;
   ++slot.generation;
   FreeList().push_back(entity.handleIndex_);
-}
-
-Entity* HandleTable::Resolve(std::uint32_t index, std::uint32_t generation) {
-  if (index == 0) return nullptr;
-  auto& slots = Slots();
-  if (index >= slots.size() || slots[index].generation != generation) return nullptr;
-  return slots[index].entity;
 }
 
 }  // namespace engine

@@ -16,15 +16,24 @@ class HandleTable {
  public:
   static void Acquire(Entity& entity);
   static void Release(Entity& entity);
-  // The entity in the slot when the generation still matches, else null.
-  static Entity* Resolve(std::uint32_t index, std::uint32_t generation);
+  // The entity in the slot when the generation still matches, else null. Inline: every
+  // handle's every use, and each frame's draw list, goes through here.
+  static Entity* Resolve(std::uint32_t index, std::uint32_t generation) {
+    if (index == 0) return nullptr;
+    const std::vector<Slot>& slots = Slots();
+    if (index >= slots.size() || slots[index].generation != generation) return nullptr;
+    return slots[index].entity;
+  }
 
  private:
   struct Slot {
     Entity* entity = nullptr;
     std::uint32_t generation = 1;
   };
-  static std::vector<Slot>& Slots();
+  static std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots(1);  // slot 0 stands for "unset"
+    return slots;
+  }
   static std::vector<std::uint32_t>& FreeList();
 };
 

@@ -24,8 +24,8 @@ class Backend : public FrameSink {
   virtual float FrameSeconds() = 0;
   // Plays what the world's sound channels say, and marks one-shot clips that have ended.
   virtual void SyncAudio(AudioMixer& mixer) = 0;
-  // HTTP joins this contract with the leaderboard client: requests leave through the backend
-  // and their answers come back before the step that runs their handlers.
+  // HTTP is the platform's client attached at set-up (WorldSetup::http): World::Step polls it
+  // after the tweens, so answers run their handlers inside the step, before the flush.
 };
 
 }  // namespace engine

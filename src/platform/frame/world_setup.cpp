@@ -13,6 +13,9 @@ void SetUpWorld(World& world, Backend& backend, const WorldSetup& setup) {
   world.assets().SetFolder(setup.dataFolder);
   world.spriteCatalog().Load(setup.dataFolder + "/art/sprites.json");
   world.SetPreferences(setup.preferences);
+  world.SetHttpClient(setup.http);
+  world.SetKeySigner(setup.signer);
+  world.SetDeviceInfo(setup.device);
   if (setup.referenceScreen.x > 0 && setup.referenceScreen.y > 0) {
     UseReferenceScreen(world, setup.referenceScreen);
   }

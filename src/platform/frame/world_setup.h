@@ -11,6 +11,9 @@
 
 namespace engine {
 
+class DeviceInfo;
+class HttpClient;
+class KeySigner;
 class Preferences;
 
 struct WorldSetup {
@@ -18,6 +21,10 @@ struct WorldSetup {
   std::string dataFolder;
   // The store the game reads and writes; null keeps nothing between runs.
   Preferences* preferences = nullptr;
+  // The platform's online services; null where it has none (the leaderboard then stays away).
+  HttpClient* http = nullptr;
+  KeySigner* signer = nullptr;
+  DeviceInfo* device = nullptr;
   // The phone screen the game is made for: its interface's reference, and the world's screen
   // until a backend reports the real one. Zero leaves both unset.
   Vec2 referenceScreen;
@@ -28,7 +35,8 @@ struct WorldSetup {
 void UseReferenceScreen(World& world, Vec2 reference);
 
 // Points the world's assets at the data folder, loads its sprite catalog, attaches the
-// preferences, takes the reference screen and presents the world's frames to `backend`.
+// preferences and the online services, takes the reference screen and presents the world's frames
+// to `backend`.
 void SetUpWorld(World& world, Backend& backend, const WorldSetup& setup);
 
 }  // namespace engine

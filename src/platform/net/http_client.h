@@ -21,10 +21,10 @@ struct HttpResponse {
 };
 
 // One GET under way or answered, shared by the client that drives it and the request that
-// asked for it. Routines wait on it until it is done.
-class HttpExchange : public WaitSource {
+// asked for it.
+class HttpExchange {
  public:
-  bool Ready() const override { return done_; }
+  bool Ready() const { return done_; }
   const HttpResponse& response() const { return response_; }
 
  private:

@@ -1,0 +1,112 @@
+// The "Home" scene's logic frame with a full pile of 180 rescued carrots (the null backend, no
+// pictures): while the carrots fall and settle, and once the pile is at rest asleep; and a scene
+// change between "Home" and "Game" (the old scene freed, the new one built, woken and stepped
+// once).
+//
+// Counters: worst_us is the slowest single frame; awake the mean number of bodies still moving.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/game_setup.h"
+#include "backends/null/null_backend.h"
+#include "game_run.h"
+#include "platform/core/random.h"
+#include "platform/frame/run_frame.h"
+#include "platform/storage/preferences.h"
+#include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
+
+namespace {
+
+// A player with a best of 180: the full pile. The preferences live in a folder of their own.
+class HomeRun {
+ public:
+  HomeRun() {
+    char folder[] = "/tmp/rabbit-road-home-bench-XXXXXX";
+    folder_ = mkdtemp(folder) ? folder : "/tmp";
+    preferences_ = std::make_unique<engine::Preferences>(folder_);
+    preferences_->SetInt("best", 180);
+    engine::Random::Seed(1);
+    engine::SetUpWorld(world, backend_, rabbit::GameWorldSetup(preferences_.get()));
+    world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
+    world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
+    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
+    world.LoadScene(rabbit::kHomeSceneName);
+    Step();
+  }
+  ~HomeRun() {
+    world.SetPreferences(nullptr);
+    std::remove((folder_ + "/preferences.json").c_str());
+    std::remove(folder_.c_str());
+  }
+
+  void Step() { engine::RunFrame(world, backend_); }
+  std::size_t Awake() { return world.physics().AwakeBodyCount(); }
+
+  engine::World world;
+
+ private:
+  std::string folder_;
+  std::unique_ptr<engine::Preferences> preferences_;
+  engine::NullBackend backend_;
+};
+
+double Microseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
+
+void HomeFrameSettling(benchmark::State& state) {
+  const bench_support::QuietLog quiet;
+  auto run = std::make_unique<HomeRun>();
+  double worst = 0, awake = 0, frames = 0;
+  for (auto _ : state) {
+    if (run->Awake() == 0) {
+      state.PauseTiming();
+      run = std::make_unique<HomeRun>();
+      state.ResumeTiming();
+    }
+    awake += static_cast<double>(run->Awake());
+    const auto start = std::chrono::steady_clock::now();
+    run->Step();
+    worst = std::max(worst, Microseconds(std::chrono::steady_clock::now() - start));
+    ++frames;
+  }
+  state.counters["worst_us"] = worst;
+  state.counters["awake"] = awake / std::max(1.0, frames);
+}
+BENCHMARK(HomeFrameSettling)->Unit(benchmark::kMicrosecond);
+
+void HomeFrameAtRest(benchmark::State& state) {
+  const bench_support::QuietLog quiet;
+  HomeRun run;
+  for (int i = 0; i < 60 * 60 && run.Awake() > 0; ++i) run.Step();
+  if (run.Awake() > 0) state.SkipWithError("the pile never came to rest");
+  double worst = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    run.Step();
+    worst = std::max(worst, Microseconds(std::chrono::steady_clock::now() - start));
+  }
+  state.counters["worst_us"] = worst;
+}
+BENCHMARK(HomeFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+void SceneChange(benchmark::State& state) {
+  const bench_support::QuietLog quiet;
+  HomeRun run;
+  bool home = true;
+  for (auto _ : state) {
+    home = !home;
+    run.world.LoadScene(home ? rabbit::kHomeSceneName : rabbit::kGameSceneName);
+    run.Step();
+  }
+}
+BENCHMARK(SceneChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

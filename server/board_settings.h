@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace board {
+
+struct SqliteSettings {
+  std::string path = "board.sqlite3";
+  // "full" syncs every acknowledged submission to disk; "normal" (with the write-ahead log)
+  // survives a killed service but may lose the last moments of a power cut.
+  std::string synchronous = "full";
+  int readers = 4;  // read connections, so board reads do not queue behind submissions
+};
+
+struct RedisSettings {
+  std::string host = "127.0.0.1";
+  int port = 6379;
+  int connections = 8;
+  std::string keyPrefix = "rr";
+};
+
+struct CountrySettings {
+  std::string defaultCountry = "US";  // loopback, private and unknown addresses
+  std::string geoipFile = "/usr/share/GeoIP/GeoIP.dat";
+  std::string geoipV6File = "/usr/share/GeoIP/GeoIPv6.dat";
+  std::vector<std::string> trustedProxies;  // only these may name the caller in X-Forwarded-For
+};
+
+struct LimitSettings {
+  int maxNameBytes = 128;
+  int readTimeoutSeconds = 5;  // a client slower than this between reads is dropped
+  int threads = 64;            // connections served at once
+  int maxBodyBytes = 1024;
+};
+
+// The service's settings file (JSON). Relative paths are taken from the settings file's folder.
+struct BoardSettings {
+  std::string gameId = "rabbitroad";
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: any free port, reported on start
+  std::string publicKeyFile = "board-public.pem";
+  std::string certFile;  // both set: HTTPS; both empty: plain HTTP behind a proxy
+  std::string keyFile;
+  std::string store = "sqlite";  // "sqlite" or "redis"
+  SqliteSettings sqlite;
+  RedisSettings redis;
+  CountrySettings country;
+  LimitSettings limits;
+};
+
+// Reads and checks a settings file; on a fault writes why into error and gives nothing.
+std::optional<BoardSettings> ReadBoardSettings(const std::string& path, std::string& error);
+
+}  // namespace board

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "board_settings.h"
+#include "connection_pool.h"
+#include "score_store.h"
+
+namespace board {
+
+class RedisConnection;
+
+// The shared store: a sorted set per board (ZADD GT keeps the best score), the players' latest
+// names and the regions of their global bests in two hashes per game. Many service processes can
+// share one Redis; a submission is one script, so it lands whole or not at all.
+class RedisStore final : public ScoreStore {
+ public:
+  static std::unique_ptr<RedisStore> Open(const RedisSettings& settings, std::string& error);
+  ~RedisStore() override;
+
+  bool Submit(const Submission& submission) override;
+  bool Top(const std::string& gameId, const std::string& board, int limit,
+           std::vector<BoardRow>& rows) override;
+
+ private:
+  explicit RedisStore(const RedisSettings& settings);
+  // The keys of one game share a hash tag, so a submission's keys sit in one cluster slot.
+  std::string BoardKey(const std::string& gameId, const std::string& board) const;
+  // One hash per game for the players' latest names, one for the regions of their global bests,
+  // so a board's hundred rows are read with one lookup each rather than a hundred.
+  std::string PlayersKey(const std::string& gameId, const char* field) const;
+
+  RedisSettings settings_;
+  ConnectionPool<RedisConnection> connections_;
+};
+
+}  // namespace board

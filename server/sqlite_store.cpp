@@ -1,0 +1,212 @@
+#include "sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace board {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS players("
+    "  game TEXT NOT NULL, player_id TEXT NOT NULL, name TEXT NOT NULL,"
+    "  PRIMARY KEY(game, player_id)) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS scores("
+    "  game TEXT NOT NULL, board TEXT NOT NULL, player_id TEXT NOT NULL,"
+    "  score INTEGER NOT NULL, region TEXT NOT NULL,"
+    "  PRIMARY KEY(game, board, player_id)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(game, board, score DESC, player_id DESC);";
+
+constexpr const char* kSaveName =
+    "INSERT INTO players(game, player_id, name) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(game, player_id) DO UPDATE SET name = excluded.name";
+
+// Only a higher score moves the row; the region follows the score that set it.
+constexpr const char* kSaveScore =
+    "INSERT INTO scores(game, board, player_id, score, region) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(game, board, player_id) DO UPDATE SET score = excluded.score, "
+    "region = excluded.region WHERE excluded.score > scores.score";
+
+constexpr const char* kTop =
+    "SELECT s.player_id, p.name, s.region, s.score FROM scores AS s "
+    "JOIN players AS p ON p.game = s.game AND p.player_id = s.player_id "
+    "WHERE s.game = ?1 AND s.board = ?2 ORDER BY s.score DESC, s.player_id DESC LIMIT ?3";
+
+void Bind(sqlite3_stmt* statement, int index, const std::string& text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+              : std::string();
+}
+
+}  // namespace
+
+// One database connection and the statements it runs, prepared once.
+class SqliteConnection {
+ public:
+  ~SqliteConnection() {
+    for (sqlite3_stmt* statement : {saveName, saveScore, top, begin, commit, rollback}) {
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+  }
+
+  bool Open(const std::string& path, const char* pragmas, std::string& error) {
+    if (sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      return Fail("cannot open the database '" + path + "'", error);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    if (sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      return Fail("cannot prepare the database '" + path + "'", error);
+    }
+    return Prepare(kSaveName, saveName, error) && Prepare(kSaveScore, saveScore, error) &&
+           Prepare(kTop, top, error) && Prepare("BEGIN IMMEDIATE", begin, error) &&
+           Prepare("COMMIT", commit, error) && Prepare("ROLLBACK", rollback, error);
+  }
+
+  // Runs a statement that gives no rows, then makes it ready for its next use.
+  bool Run(sqlite3_stmt* statement) {
+    const int result = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return result == SQLITE_DONE;
+  }
+
+  sqlite3* db = nullptr;
+  sqlite3_stmt* saveName = nullptr;
+  sqlite3_stmt* saveScore = nullptr;
+  sqlite3_stmt* top = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+
+ private:
+  bool Prepare(const char* sql, sqlite3_stmt*& statement, std::string& error) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) ==
+        SQLITE_OK) {
+      return true;
+    }
+    return Fail("cannot prepare a statement", error);
+  }
+
+  bool Fail(const std::string& what, std::string& error) {
+    error = what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    return false;
+  }
+};
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const SqliteSettings& settings, std::string& error) {
+  const std::string pragmas =
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=" + settings.synchronous +
+      "; PRAGMA foreign_keys=OFF;";
+  std::unique_ptr<SqliteStore> store(new SqliteStore());
+  store->writer_ = std::make_unique<SqliteConnection>();
+  if (!store->writer_->Open(settings.path, pragmas.c_str(), error)) return nullptr;
+  for (int i = 0; i < settings.readers; ++i) {
+    auto reader = std::make_unique<SqliteConnection>();
+    if (!reader->Open(settings.path, "PRAGMA query_only=ON;", error)) return nullptr;
+    store->readers_.Add(std::move(reader));
+  }
+  store->committer_ = std::thread([raw = store.get()] { raw->CommitLoop(); });
+  return store;
+}
+
+struct SqliteStore::Pending {
+  const Submission& submission;
+  bool done = false;
+  bool stored = false;
+};
+
+SqliteStore::SqliteStore() = default;
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(queueMutex_);
+    closing_ = true;
+  }
+  queued_.notify_one();
+  if (committer_.joinable()) committer_.join();
+}
+
+bool SqliteStore::Submit(const Submission& submission) {
+  Pending pending{submission};
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&pending);
+  queued_.notify_one();
+  committed_.wait(lock, [&] { return pending.done; });
+  return pending.stored;
+}
+
+void SqliteStore::CommitLoop() {
+  std::vector<Pending*> batch;
+  for (;;) {
+    {
+      std::unique_lock lock(queueMutex_);
+      queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      batch.swap(queue_);
+    }
+    const bool stored = Write(batch);
+    {
+      std::lock_guard lock(queueMutex_);
+      for (Pending* pending : batch) pending->done = true, pending->stored = stored;
+    }
+    committed_.notify_all();
+    batch.clear();
+  }
+}
+
+// One transaction for the whole batch: it lands whole or not at all, and a batch that does not
+// land is acknowledged to nobody.
+bool SqliteStore::Write(const std::vector<Pending*>& batch) {
+  SqliteConnection& db = *writer_;
+  if (!db.Run(db.begin)) return false;
+  bool saved = true;
+  for (const Pending* pending : batch) {
+    const Submission& submission = pending->submission;
+    Bind(db.saveName, 1, submission.gameId);
+    Bind(db.saveName, 2, submission.playerId);
+    Bind(db.saveName, 3, submission.name);
+    saved = saved && db.Run(db.saveName);
+    for (const std::string& board : {std::string(kGlobalBoard), submission.region}) {
+      Bind(db.saveScore, 1, submission.gameId);
+      Bind(db.saveScore, 2, board);
+      Bind(db.saveScore, 3, submission.playerId);
+      sqlite3_bind_int(db.saveScore, 4, submission.score);
+      Bind(db.saveScore, 5, submission.region);
+      saved = saved && db.Run(db.saveScore);
+    }
+  }
+  if (saved && db.Run(db.commit)) return true;
+  std::fprintf(stderr, "rabbit-road-board: %zu submissions were not stored: %s\n", batch.size(),
+               sqlite3_errmsg(db.db));
+  db.Run(db.rollback);
+  return false;
+}
+
+bool SqliteStore::Top(const std::string& gameId, const std::string& board, int limit,
+                      std::vector<BoardRow>& rows) {
+  rows.clear();
+  auto db = readers_.Borrow();
+  sqlite3_stmt* top = db->top;
+  Bind(top, 1, gameId);
+  Bind(top, 2, board);
+  sqlite3_bind_int(top, 3, limit);
+  int result;
+  while ((result = sqlite3_step(top)) == SQLITE_ROW) {
+    rows.push_back(
+        {ColumnText(top, 0), ColumnText(top, 1), ColumnText(top, 2), sqlite3_column_int(top, 3)});
+  }
+  sqlite3_reset(top);
+  sqlite3_clear_bindings(top);
+  return result == SQLITE_DONE;
+}
+
+}  // namespace board

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board_settings.h"
+#include "connection_pool.h"
+#include "score_store.h"
+
+namespace board {
+
+class SqliteConnection;
+
+// The embedded store: one database file in write-ahead-log mode. One connection writes (SQLite
+// takes one writer at a time anyway); a few more read, so board reads never wait for a commit.
+// Submissions that arrive while a commit is under way wait and go together in the next one,
+// so one sync to disk serves many players and every acknowledged score is on disk.
+class SqliteStore final : public ScoreStore {
+ public:
+  static std::unique_ptr<SqliteStore> Open(const SqliteSettings& settings, std::string& error);
+  ~SqliteStore() override;
+
+  bool Submit(const Submission& submission) override;
+  bool Top(const std::string& gameId, const std::string& board, int limit,
+           std::vector<BoardRow>& rows) override;
+
+ private:
+  SqliteStore();
+
+  struct Pending;
+  void CommitLoop();
+  bool Write(const std::vector<Pending*>& batch);
+
+  std::unique_ptr<SqliteConnection> writer_;  // used by the commit thread alone
+  std::mutex queueMutex_;
+  std::condition_variable queued_;
+  std::condition_variable committed_;
+  std::vector<Pending*> queue_;
+  bool closing_ = false;
+  std::thread committer_;
+  ConnectionPool<SqliteConnection> readers_;
+};
+
+}  // namespace board

@@ -1,0 +1,124 @@
+#include "redis_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <hiredis.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace board {
+
+namespace {
+
+bool Answers(int port) {
+  const timeval timeout{0, 200000};
+  redisContext* context = redisConnectWithTimeout("127.0.0.1", port, timeout);
+  bool ready = false;
+  if (context && !context->err) {
+    auto* reply = static_cast<redisReply*>(redisCommand(context, "PING"));
+    ready = reply && reply->type == REDIS_REPLY_STATUS;
+    freeReplyObject(reply);
+  }
+  redisFree(context);
+  return ready;
+}
+
+}  // namespace
+
+int FreeLoopbackPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(probe);
+  return port;
+}
+
+std::unique_ptr<RedisProcess> RedisProcess::Start(const std::string& folder, bool fsyncEveryWrite,
+                                                  std::string& error) {
+  // Another program may take the free port before redis-server binds it: try a few.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const int port = FreeLoopbackPort();
+    const std::string config = folder + "/redis.conf";
+    std::ofstream file(config, std::ios::trunc);
+    file << "bind 127.0.0.1\nport " << port << "\nprotected-mode yes\ndaemonize no\n"
+         << "dir " << folder << "\nlogfile " << folder << "/redis.log\n"
+         << "save \"\"\nappendonly yes\nappendfsync " << (fsyncEveryWrite ? "always" : "everysec")
+         << "\n";
+    file.close();
+    std::unique_ptr<RedisProcess> redis(new RedisProcess(config, port));
+    if (redis->Launch(error)) return redis;
+  }
+  return nullptr;
+}
+
+bool RedisProcess::Launch(std::string& error) {
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The server goes with the program that started it, even when that one crashes, and
+    // holds none of its files: a test runner waiting for a test's output is not kept waiting.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    const int nothing = open("/dev/null", O_RDWR);
+    dup2(nothing, 0), dup2(nothing, 1), dup2(nothing, 2);
+    close_range(3, ~0U, 0);
+    execlp("redis-server", "redis-server", configFile_.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    error = "cannot start redis-server";
+    return false;
+  }
+  // Loading a long append-only file takes a moment; a server that exits has lost its port.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Answers(port_)) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      error = "redis-server exited at start (is it installed?); see " + configFile_;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  StopWith(SIGKILL);
+  error = "redis-server did not answer within 20 s";
+  return false;
+}
+
+void RedisProcess::StopWith(int signal) {
+  if (pid_ <= 0) return;
+  kill(pid_, signal);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void RedisProcess::Kill() {
+  StopWith(SIGKILL);
+}
+
+bool RedisProcess::Restart(std::string& error) {
+  return Launch(error);
+}
+
+RedisProcess::~RedisProcess() {
+  StopWith(SIGTERM);
+}
+
+}  // namespace board

@@ -1,0 +1,40 @@
+// SDL_mixer, loaded when the game first has a sound to play rather than when the program
+// starts: the library pulls in a dozen more (synthesizers, sound servers) that the first frame
+// has no use for.
+#pragma once
+
+#include <SDL_mixer.h>
+
+namespace engine::sdl {
+
+struct AudioMixerLibrary {
+  AudioMixerLibrary() = default;
+  AudioMixerLibrary(const AudioMixerLibrary&) = delete;
+  AudioMixerLibrary& operator=(const AudioMixerLibrary&) = delete;
+  // The library stays loaded until the process ends: the libraries it brought keep state of
+  // their own that an unload would strand, and unloading is only more work at exit.
+  ~AudioMixerLibrary() = default;
+
+  // False, with SDL's error set, when the library or one of its functions is not there.
+  bool Load();
+  bool loaded() const { return handle != nullptr; }
+
+  decltype(&Mix_Init) Init = nullptr;
+  decltype(&Mix_Quit) Quit = nullptr;
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+
+ private:
+  void* handle = nullptr;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,130 @@
+#include "board_fixture.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "key_files.h"
+
+namespace board {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "rr-board-XXXXXX").string();
+  path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+void WriteKeysAndCertificate(const std::string& folder) {
+  static TempFolder shared;
+  static const bool made = [] {
+    std::string error;
+    const bool ok =
+        WriteKeyPair(shared.path(), error) && WriteLocalCertificate(shared.path(), error);
+    if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+    return ok;
+  }();
+  ASSERT_TRUE(made);
+  for (const char* name :
+       {"game-private-key.xml", "board-public.pem", "ca.pem", "board-cert.pem", "board-key.pem"}) {
+    fs::copy_file(fs::path(shared.path()) / name, fs::path(folder) / name);
+  }
+}
+
+std::string StoreName(const testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::kSqlite ? "Sqlite" : "Redis";
+}
+
+void BoardFixture::SetUp() {
+  // A service killed under load leaves clients writing into closed connections.
+  signal(SIGPIPE, SIG_IGN);
+  ASSERT_FALSE(folder_.path().empty());
+  WriteKeysAndCertificate(folder_.path());
+  std::string error;
+  signer_ = ScoreSigner::FromXmlFile(folder_.path() + "/game-private-key.xml", error);
+  ASSERT_TRUE(signer_) << error;
+
+  settings_.publicKeyFile = folder_.path() + "/board-public.pem";
+  settings_.certFile = folder_.path() + "/board-cert.pem";
+  settings_.keyFile = folder_.path() + "/board-key.pem";
+  settings_.sqlite.path = folder_.path() + "/board.sqlite3";
+  if (GetParam() == StoreKind::kRedis) {
+    const std::string redisFolder = folder_.path() + "/redis";
+    fs::create_directory(redisFolder);
+    redis_ = RedisProcess::Start(redisFolder, true, error);
+    ASSERT_TRUE(redis_) << error;
+    settings_.store = "redis";
+    settings_.redis.port = redis_->port();
+  }
+}
+
+void BoardFixture::TearDown() {
+  // An idle keep-alive connection would hold the server's stop for its whole timeout.
+  client_.reset();
+  StopService();
+}
+
+void BoardFixture::StartService() {
+  std::string error;
+  server_ = BoardServer::Create(settings_, error);
+  ASSERT_TRUE(server_) << error;
+  server_->Start();
+  port_ = server_->port();
+  client_ = NewClient();
+}
+
+void BoardFixture::StopService() {
+  client_.reset();
+  server_.reset();
+}
+
+std::unique_ptr<httplib::SSLClient> BoardFixture::NewClient() const {
+  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
+  client->set_ca_cert_path((folder_.path() + "/ca.pem").c_str());
+  client->enable_server_certificate_verification(true);
+  client->set_read_timeout(30, 0);
+  return client;
+}
+
+int BoardFixture::Submit(int score, const std::string& name, const std::string& region,
+                         const std::string& device) {
+  return SubmitSigned(Message(score, name, region, device));
+}
+
+int BoardFixture::SubmitSigned(const std::string& message) {
+  return Get(SubmitTarget(message, signer_->Sign(message)));
+}
+
+int BoardFixture::Get(const std::string& target) {
+  const auto result = client_->Get(target.c_str());
+  return result ? result->status : -1;
+}
+
+nlohmann::ordered_json BoardFixture::Board(const std::string& region) {
+  const auto result = client_->Get(("/leaderboard?i=rabbitroad&r=" + region).c_str());
+  EXPECT_TRUE(result && result->status == 200) << "board " << region;
+  if (!result) return {};
+  auto board = nlohmann::ordered_json::parse(result->body, nullptr, false);
+  EXPECT_TRUE(board.is_object()) << result->body;
+  return board;
+}
+
+std::string DeviceId(int n) {
+  char id[37];
+  std::snprintf(id, sizeof id, "%08x-0000-4000-8000-%012x", n, n * 7919);
+  return id;
+}
+
+std::string Message(int score, const std::string& name, const std::string& region,
+                    const std::string& device) {
+  return "rabbitroad:" + std::to_string(score) + ":" + name + ":" + region + ":" + device;
+}
+
+}  // namespace board

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "board_server.h"
+#include "board_settings.h"
+#include "redis_process.h"
+#include "score_signer.h"
+
+namespace board {
+
+// A scratch folder that goes with the test.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A folder with a fresh key pair and local certificate, made once per test binary and copied
+// into each test's folder: making a 2048-bit key takes a while under the memory checker.
+void WriteKeysAndCertificate(const std::string& folder);
+
+enum class StoreKind { kSqlite, kRedis };
+std::string StoreName(const testing::TestParamInfo<StoreKind>& info);
+
+// The service on loopback over HTTPS, with the chosen store (a private redis-server for
+// Redis), a signer holding the game's key, and a client that checks the certificate.
+class BoardFixture : public testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Settings for this test's folder and store; tests may change them before StartService.
+  BoardSettings& settings() { return settings_; }
+  void StartService();
+  void StopService();
+
+  std::unique_ptr<httplib::SSLClient> NewClient() const;
+  // The status of a signed submission of M made from these fields.
+  int Submit(int score, const std::string& name, const std::string& region,
+             const std::string& device);
+  int SubmitSigned(const std::string& message);
+  int Get(const std::string& target);
+  // A board as the service answers it; fails the test when it is not a JSON object.
+  nlohmann::ordered_json Board(const std::string& region);
+
+  TempFolder folder_;
+  std::unique_ptr<RedisProcess> redis_;
+  std::unique_ptr<ScoreSigner> signer_;
+  std::unique_ptr<BoardServer> server_;
+  std::unique_ptr<httplib::SSLClient> client_;
+  BoardSettings settings_;
+  int port_ = 0;  // where the service under test listens
+};
+
+// A device id of the UUID form, different for each n.
+std::string DeviceId(int n);
+// "rabbitroad:SCORE:NAME:REGION:DEVICE".
+std::string Message(int score, const std::string& name, const std::string& region,
+                    const std::string& device);
+
+}  // namespace board

@@ -1,0 +1,200 @@
+// The service under many players at once, and killed in the middle of it: no best score is
+// lost, and every acknowledged submission survives a restart. Bounded in count and time.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "board_fixture.h"
+
+extern char** environ;
+
+namespace board {
+namespace {
+
+constexpr int kClients = 50;
+constexpr int kPlayers = 100;  // all of them fit on the board, so the whole board is checked
+const char* const kRegions[] = {"US", "GB", "DE", "JP"};
+
+struct Plan {
+  int player;
+  int score;
+  const char* region;
+};
+
+// Each client's submissions: players shared between clients, scores in no order.
+std::vector<std::vector<Plan>> MakePlans(int perClient) {
+  std::mt19937 random(1234);
+  std::vector<std::vector<Plan>> plans(kClients);
+  for (auto& plan : plans) {
+    for (int i = 0; i < perClient; ++i) {
+      plan.push_back({static_cast<int>(random() % kPlayers), static_cast<int>(random() % 500),
+                      kRegions[random() % 4]});
+    }
+  }
+  return plans;
+}
+
+// Per board, the best score of each player among the given submissions.
+using Expected = std::map<std::string, std::map<std::string, int>>;
+void Note(Expected& expected, const Plan& plan) {
+  for (const std::string& board : {std::string("global"), std::string(plan.region)}) {
+    int& best = expected[board].try_emplace(DeviceId(plan.player), -1).first->second;
+    best = std::max(best, plan.score);
+  }
+}
+
+class BoardLoad : public BoardFixture {
+ protected:
+  // Runs every client's plan on its own thread; gives what was acknowledged.
+  // afterAck is called with the count after each acknowledgement.
+  Expected RunClients(const std::vector<std::vector<Plan>>& plans, int& acknowledged,
+                      const std::function<void(int)>& afterAck = {}) {
+    Expected expected;
+    std::mutex mutex;
+    int count = 0;
+    std::vector<std::thread> clients;
+    for (const auto& plan : plans) {
+      clients.emplace_back([&, plan] {
+        auto client = NewClient();
+        client->set_connection_timeout(2, 0);
+        client->set_read_timeout(10, 0);
+        for (const Plan& step : plan) {
+          const std::string message = Message(step.score, "P" + std::to_string(step.player),
+                                              step.region, DeviceId(step.player));
+          const auto result = client->Get(SubmitTarget(message, signer_->Sign(message)).c_str());
+          if (!result || result->status != 200) continue;
+          std::lock_guard lock(mutex);
+          Note(expected, step);
+          ++count;
+          if (afterAck) afterAck(count);
+        }
+      });
+    }
+    for (auto& client : clients) client.join();
+    acknowledged = count;
+    return expected;
+  }
+
+  // Every board holds at least the acknowledged best of every player; with exact, no more.
+  void ExpectBoards(const Expected& expected, bool exact) {
+    for (const auto& [board, bests] : expected) {
+      const auto answer = Board(board);
+      if (exact) {
+        EXPECT_EQ(bests.size(), answer.size()) << board;
+      }
+      for (const auto& [player, best] : bests) {
+        ASSERT_TRUE(answer.contains(player)) << board << " lost " << player;
+        const int stored = answer[player]["score"];
+        if (exact) {
+          EXPECT_EQ(best, stored) << board << " " << player;
+        } else {
+          EXPECT_GE(stored, best) << board << " " << player;
+        }
+      }
+    }
+  }
+
+  // The service as its own program, so that it can be killed as a crash would.
+  pid_t Spawn() {
+    std::string settingsFile = folder_.path() + "/board.json";
+    std::string portFile = folder_.path() + "/port";
+    std::filesystem::remove(portFile);
+    nlohmann::json settings = {
+        {"gameId", "rabbitroad"},
+        {"publicKeyFile", settings_.publicKeyFile},
+        {"certFile", settings_.certFile},
+        {"keyFile", settings_.keyFile},
+        {"store", settings_.store},
+        {"sqlite",
+         {{"path", settings_.sqlite.path}, {"synchronous", settings_.sqlite.synchronous}}},
+        {"redis", {{"port", settings_.redis.port}}}};
+    std::ofstream(settingsFile) << settings.dump();
+    char* argv[] = {const_cast<char*>(RR_BOARD_BINARY),
+                    const_cast<char*>("serve"),
+                    settingsFile.data(),
+                    const_cast<char*>("--port-file"),
+                    portFile.data(),
+                    nullptr};
+    pid_t pid = -1;
+    EXPECT_EQ(0, posix_spawn(&pid, RR_BOARD_BINARY, nullptr, nullptr, argv, environ));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int port = 0;
+    while (!port && std::chrono::steady_clock::now() < deadline) {
+      std::ifstream(portFile) >> port;
+      if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(0, port) << "the service did not start";
+    port_ = port;
+    client_ = NewClient();
+    return pid;
+  }
+
+  // Kills the service as its own program in the middle of the load, restarts it and checks that
+  // every acknowledged submission is still there.
+  void KillMidLoadAndRestart() {
+    const pid_t service = Spawn();
+    ASSERT_GT(service, 0);
+
+    // Killed while the clients are still sending, once a good part has been acknowledged.
+    int acknowledged = 0;
+    const Expected expected = RunClients(MakePlans(40), acknowledged, [service](int count) {
+      if (count == 500) kill(service, SIGKILL);
+    });
+    int status = 0;
+    waitpid(service, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(acknowledged, 0);
+    EXPECT_LT(acknowledged, kClients * 40) << "the kill came after the load";
+
+    // Redis with its append-only file survives being killed too.
+    if (redis_) {
+      redis_->Kill();
+      std::string error;
+      ASSERT_TRUE(redis_->Restart(error)) << error;
+    }
+    const pid_t restarted = Spawn();
+    ExpectBoards(expected, false);
+    client_.reset();
+    kill(restarted, SIGTERM);
+    waitpid(restarted, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+};
+
+TEST_P(BoardLoad, ConcurrentSubmissionsLoseNoBestScore) {
+  StartService();
+  int acknowledged = 0;
+  const Expected expected = RunClients(MakePlans(20), acknowledged);
+  EXPECT_EQ(kClients * 20, acknowledged);
+  ExpectBoards(expected, true);
+}
+
+TEST_P(BoardLoad, AcknowledgedSubmissionsSurviveAKilledService) {
+  settings().sqlite.synchronous = "full";
+  KillMidLoadAndRestart();
+}
+
+// Without a sync per commit the write-ahead log still holds every acknowledged submission when
+// only the service dies: the system has it. (Only a power cut could lose the last of them.)
+class SqliteLoad : public BoardLoad {};
+TEST_P(SqliteLoad, AcknowledgedSubmissionsSurviveAKilledServiceWithNormalSync) {
+  settings().sqlite.synchronous = "normal";
+  KillMidLoadAndRestart();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BoardLoad, testing::Values(StoreKind::kSqlite, StoreKind::kRedis),
+                         StoreName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, SqliteLoad, testing::Values(StoreKind::kSqlite), StoreName);
+
+}  // namespace
+}  // namespace board
