@@ -65,8 +65,8 @@ void LeaderboardScrollScript::Update() {
     }
     if (!dragging_ || touch.fingerId != finger_) continue;
     Drag(touch.position.y - lastY_, seconds);
+    moved = moved || touch.position.y != lastY_ || touch.phase == engine::TouchPhase::Ended;
     lastY_ = touch.position.y;
-    moved = true;
     if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) {
       dragging_ = false;
     }
@@ -83,7 +83,8 @@ void LeaderboardScrollScript::Drag(float screenDelta, float seconds) {
   const bool pastEdge = offset_ < 0 || offset_ > maxOffset();
   if (pastEdge) delta *= edgeGive;
   offset_ += delta;
-  if (seconds > 0) velocity_ = delta / seconds;
+  // A finger lifts where it last moved: that lift keeps the speed the moves gave.
+  if (seconds > 0 && delta != 0) velocity_ = delta / seconds;
 }
 
 void LeaderboardScrollScript::Glide(float seconds) {
