@@ -2,14 +2,14 @@
 
 namespace board {
 
-namespace {
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+namespace {
 
 // Form decoding: "%XX" is a byte, "+" a space.
 std::optional<std::string> Decode(std::string_view text, size_t maxBytes) {

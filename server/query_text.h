@@ -7,6 +7,9 @@
 
 namespace board {
 
+// The value of one hexadecimal digit in either case, or -1 for any other character.
+int HexDigit(char c);
+
 // The values of a request's query, percent-decoded. Gives nothing when the query is malformed
 // (a broken escape, a key twice) or a value is longer than maxValueBytes once decoded, so an
 // oversized value is refused before anything looks at it.

@@ -6,18 +6,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "query_text.h"
+
 namespace board {
-
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::unique_ptr<SignatureVerifier> SignatureVerifier::FromPemFile(const std::string& path,
                                                                   std::string& error) {

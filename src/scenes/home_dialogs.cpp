@@ -23,8 +23,6 @@ using engine::World;
 
 namespace {
 
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kDialogSize{340, 260};
 constexpr engine::Color kHeaderText{1, 0.98f, 0.92f, 1};
 // The deep sea blue that dims the home screen behind a dialog.
@@ -42,27 +40,28 @@ struct NameDialog {
 
 NameDialog BuildNameDialog(World& world, const char* name, const char* description) {
   GameObject& root = BuildDialogRoot(world, name);
-  engine::UIImage& card =
-      AddImage(world, "Card", &root, "ui/dialog", {kCenter, kCenter, {0, 40}, kDialogSize});
+  engine::UIImage& card = AddImage(world, "Card", &root, "ui/dialog",
+                                   {kAnchorCenter, kAnchorCenter, {0, 40}, kDialogSize});
   auto& tween =
       card.gameObject().AddComponent<engine::TweenPlayer>(world.assets().Tween("panel_pop"));
   root.GetComponent<DialogTweenScript>()->tween = &tween;
   engine::UIText& title = AddText(world, "Title", &card.gameObject(), "Your name", 24,
-                                  {kTop, kTop, {0, -10}, {300, 34}});
+                                  {kAnchorTop, kAnchorTop, {0, -10}, {300, 34}});
   title.color = kHeaderText;
   // The prompt sits on a dark pill: white words, and the retry line's yellow, read well there.
-  engine::UIImage& pill = AddImage(world, "DescriptionPill", &card.gameObject(),
-                                   "boards/label_pill", {kTop, kTop, {0, -62}, {300, 32}});
+  engine::UIImage& pill =
+      AddImage(world, "DescriptionPill", &card.gameObject(), "boards/label_pill",
+               {kAnchorTop, kAnchorTop, {0, -62}, {300, 32}});
   engine::UIText& line = AddText(world, "Description", &pill.gameObject(), description, 17, kFill);
-  engine::UIImage& fieldArea =
-      AddImage(world, "NameField", &card.gameObject(), "", {kTop, kTop, {0, -98}, {272, 52}});
+  engine::UIImage& fieldArea = AddImage(world, "NameField", &card.gameObject(), "",
+                                        {kAnchorTop, kAnchorTop, {0, -98}, {272, 52}});
   fieldArea.color = {0, 0, 0, 0};  // the card draws the field; this is where a tap lands
   auto& field = fieldArea.gameObject().AddComponent<engine::UIInputField>();
   field.characterLimit = UIDialogPlayerNameScript::kNameLimit;
   engine::UIText& typed = AddText(world, "Text", &fieldArea.gameObject(), "", 22, kFill);
   typed.color = kInkColor;
   engine::UIButton& ok = AddButton(world, "OkButton", &card.gameObject(), "ui/button_ok",
-                                   {kTop, kTop, {0, -176}, {120, 52}});
+                                   {kAnchorTop, kAnchorTop, {0, -176}, {120, 52}});
   return {&root, &tween, &line, &field, &ok};
 }
 

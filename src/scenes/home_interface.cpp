@@ -21,11 +21,9 @@ using engine::World;
 
 namespace {
 
-constexpr Vec2 kTop{0.5f, 1};
-
 void BuildTitle(World& world) {
   engine::UIImage& banner = AddImage(world, "TitleBanner", nullptr, "ui/title_banner",
-                                     {kTop, kTop, {0, -36}, {330, 110}});
+                                     {kAnchorTop, kAnchorTop, {0, -36}, {330, 110}});
   banner.useSafeArea = true;
   engine::UIText& title = AddText(world, "Title", &banner.gameObject(), "Rabbit Road", 40,
                                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 8}, {300, 60}});
@@ -41,7 +39,7 @@ void BuildButtons(World& world) {
   area.raycastTarget = false;
 
   AddButton(world, "PlayButton", &panel, "ui/button_play",
-            {kTop, {0.5f, 0.5f}, {0, -218}, {180, 80}})
+            {kAnchorTop, {0.5f, 0.5f}, {0, -218}, {180, 80}})
       .gameObject()
       .AddComponent<ButtonPlayScript>();
   // The leaderboard and name buttons stand ready for their features.
@@ -50,7 +48,7 @@ void BuildButtons(World& world) {
   for (int i = 0; i < 3; ++i) {
     GameObject& button =
         AddButton(world, names[i], &panel, small[i],
-                  {kTop, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 76, -300}, {56, 56}})
+                  {kAnchorTop, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 76, -300}, {56, 56}})
             .gameObject();
     if (i == 0) {
       auto& toggle = button.AddComponent<ToggleSoundScript>();
@@ -67,11 +65,11 @@ void BuildComicCover(World& world, GameObject& parent, int chapter) {
   const float y = home::kComicRowsTop - static_cast<float>(row) * home::kComicRowStep;
   engine::UIImage& comic =
       AddImage(world, "ComicCover", &parent, "ui/comic_cover_" + std::to_string(chapter),
-               {kTop, kTop, {x, y}, home::kComicSize});
+               {kAnchorTop, kAnchorTop, {x, y}, home::kComicSize});
   engine::UIImage& lock =
       AddImage(world, "ComicLocked", &comic.gameObject(), "ui/comic_locked", kFill);
   engine::UIText& text = AddText(world, "UnlockText", &lock.gameObject(), "", 12,
-                                 {{0.5f, 0}, kTop, {0, -3}, {100, 20}});
+                                 {{0.5f, 0}, kAnchorTop, {0, -3}, {100, 20}});
   text.color = kInkColor;
   auto& unlock = lock.gameObject().AddComponent<ComicUnlock>();
   unlock.requiredScore = (chapter - 1) * 10;

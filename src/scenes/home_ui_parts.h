@@ -25,6 +25,13 @@ struct UIPlace {
   engine::Vec2 size{100, 30};
 };
 
+// The points of a parent that elements are anchored to and pivot on.
+inline constexpr engine::Vec2 kAnchorCenter{0.5f, 0.5f};
+inline constexpr engine::Vec2 kAnchorTop{0.5f, 1};
+inline constexpr engine::Vec2 kAnchorBottom{0.5f, 0};
+inline constexpr engine::Vec2 kAnchorLeft{0, 0.5f};
+inline constexpr engine::Vec2 kAnchorRight{1, 0.5f};
+
 // The whole of the parent: the screen, or the parent element.
 inline constexpr UIPlace kFill{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 

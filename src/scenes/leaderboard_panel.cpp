@@ -20,10 +20,6 @@ using engine::World;
 
 namespace {
 
-constexpr Vec2 kTop{0.5f, 1};
-constexpr Vec2 kBottom{0.5f, 0};
-constexpr Vec2 kLeft{0, 0.5f};
-constexpr Vec2 kRight{1, 0.5f};
 constexpr Vec2 kCardSize{350, 680};
 constexpr Vec2 kWellSize{322, 464};
 constexpr float kWellTop = 128;  // from the card's top
@@ -33,17 +29,18 @@ constexpr engine::Color kRowText{1, 1, 1, 1};
 constexpr engine::Color kTabText{0.36f, 0.22f, 0.12f, 1};
 
 GameObject& BuildEntry(World& world) {
-  engine::UIImage& row =
-      AddImage(world, "LeaderboardEntry", nullptr, "boards/row", {kTop, kTop, {0, 0}, kRowSize});
+  engine::UIImage& row = AddImage(world, "LeaderboardEntry", nullptr, "boards/row",
+                                  {kAnchorTop, kAnchorTop, {0, 0}, kRowSize});
   GameObject& object = row.gameObject();
   auto& entry = object.AddComponent<LeaderboardEntryScript>();
-  entry.imageFlag = &AddImage(world, "Flag", &object, "", {kLeft, kLeft, {12, 0}, {32, 24}});
+  entry.imageFlag =
+      &AddImage(world, "Flag", &object, "", {kAnchorLeft, kAnchorLeft, {12, 0}, {32, 24}});
   engine::UIText& name =
-      AddText(world, "Name", &object, "", 18, {kLeft, kLeft, {52, 0}, {186, 36}});
+      AddText(world, "Name", &object, "", 18, {kAnchorLeft, kAnchorLeft, {52, 0}, {186, 36}});
   name.align = engine::TextAlign::Left;
   name.color = kRowText;
   engine::UIText& score =
-      AddText(world, "Score", &object, "", 18, {kRight, kRight, {-14, 0}, {66, 36}});
+      AddText(world, "Score", &object, "", 18, {kAnchorRight, kAnchorRight, {-14, 0}, {66, 36}});
   score.align = engine::TextAlign::Right;
   score.color = kRowText;
   entry.textName = &name;
@@ -60,14 +57,14 @@ struct BoardPage {
 BoardPage BuildBoardPage(World& world, GameObject& card, const char* name) {
   GameObject& page = world.CreateObject(name, &card);
   auto& pageArea = page.AddComponent<engine::UIElement>();
-  Place(pageArea, {kTop, kTop, {0, -kWellTop}, kWellSize});
+  Place(pageArea, {kAnchorTop, kAnchorTop, {0, -kWellTop}, kWellSize});
   pageArea.raycastTarget = false;
   engine::UIText& empty = AddText(world, "NoScores", &page, "No scores here yet", 18,
-                                  {kTop, kTop, {0, -40}, {300, 30}});
+                                  {kAnchorTop, kAnchorTop, {0, -40}, {300, 30}});
   empty.color = {0.75f, 0.88f, 0.95f, 1};
   engine::UIElement& window =
       world.CreateObject("Viewport", &page).AddComponent<engine::UIElement>();
-  Place(window, {kTop, kTop, {0, -6}, {kWellSize.x, kWellSize.y - 12}});
+  Place(window, {kAnchorTop, kAnchorTop, {0, -6}, {kWellSize.x, kWellSize.y - 12}});
   window.raycastTarget = false;
   GameObject& content = world.CreateObject("Content", &window.gameObject());
   auto& contentArea = content.AddComponent<engine::UIElement>();
@@ -83,8 +80,8 @@ BoardPage BuildBoardPage(World& world, GameObject& card, const char* name) {
 
 engine::UIButton& BuildTab(World& world, GameObject& card, const char* name, float x,
                            const char* caption) {
-  engine::UIButton& tab =
-      AddButton(world, name, &card, "boards/tab_off", {kTop, kTop, {x, -68}, {150, 50}});
+  engine::UIButton& tab = AddButton(world, name, &card, "boards/tab_off",
+                                    {kAnchorTop, kAnchorTop, {x, -68}, {150, 50}});
   engine::UIText& text = AddText(world, "Caption", &tab.gameObject(), caption, 20,
                                  {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 2}, {130, 36}});
   text.color = kTabText;
@@ -110,9 +107,9 @@ LeaderboardScript& BuildLeaderboardPanel(World& world) {
 
   // Drawn over the rows, the card's strips hide what scrolls past the well.
   engine::UIImage& top = AddImage(world, "CardTop", &card.gameObject(), "boards/panel_top",
-                                  {kTop, kTop, {0, 0}, {350, 130}});
+                                  {kAnchorTop, kAnchorTop, {0, 0}, {350, 130}});
   engine::UIText& title = AddText(world, "Title", &top.gameObject(), "Leaderboard", 26,
-                                  {kTop, kTop, {0, -12}, {300, 36}});
+                                  {kAnchorTop, kAnchorTop, {0, -12}, {300, 36}});
   title.color = {1, 0.98f, 0.92f, 1};
   engine::UIButton& globalTab = BuildTab(world, card.gameObject(), "GlobalTab", -78, "World");
   engine::UIButton& localTab = BuildTab(world, card.gameObject(), "CountryTab", 78, "");
@@ -125,12 +122,13 @@ LeaderboardScript& BuildLeaderboardPanel(World& world) {
   localCode.SetText("...");
 
   engine::UIImage& bottom = AddImage(world, "CardBottom", &card.gameObject(), "boards/panel_bottom",
-                                     {kBottom, kBottom, {0, 0}, {350, 88}});
+                                     {kAnchorBottom, kAnchorBottom, {0, 0}, {350, 88}});
   engine::UIButton& refresh =
       AddButton(world, "RefreshButton", &bottom.gameObject(), "boards/button_refresh",
-                {kTop, kTop, {-40, -14}, {56, 56}});
-  engine::UIButton& close = AddButton(world, "CloseButton", &bottom.gameObject(),
-                                      "boards/button_close", {kTop, kTop, {40, -14}, {56, 56}});
+                {kAnchorTop, kAnchorTop, {-40, -14}, {56, 56}});
+  engine::UIButton& close =
+      AddButton(world, "CloseButton", &bottom.gameObject(), "boards/button_close",
+                {kAnchorTop, kAnchorTop, {40, -14}, {56, 56}});
 
   auto& script = root.AddComponent<LeaderboardScript>();
   script.textLocal = &localCode;

@@ -25,7 +25,6 @@ using engine::World;
 namespace {
 
 constexpr engine::Color kPaperColor{0.98f, 0.94f, 0.84f, 1};
-constexpr Vec2 kTop{0.5f, 1};
 // A panel at full size; chapters of more panels shrink theirs to fit the page.
 constexpr Vec2 kPanelSize{360, 185};
 constexpr float kCaptionHeight = 26;
@@ -39,10 +38,10 @@ constexpr float kContinueDelay = 2.5f;
 void BuildPanel(World& world, GameObject& page, DelayedFunctionCaller& reveal,
                 const StoryPanel& panel, Vec2 size, float top) {
   engine::UIImage& picture =
-      AddImage(world, "Panel", &page, panel.sprite, {kTop, kTop, {0, top}, size});
+      AddImage(world, "Panel", &page, panel.sprite, {kAnchorTop, kAnchorTop, {0, top}, size});
   GameObject& shown = picture.gameObject();
   AddText(world, "Caption", &shown, panel.caption, 17,
-          {{0.5f, 0}, kTop, {0, -2}, {size.x, kCaptionHeight}})
+          {{0.5f, 0}, kAnchorTop, {0, -2}, {size.x, kCaptionHeight}})
       .color = kInkColor;
   // Enabled now, so the panel pops in when it is shown.
   shown.AddComponent<engine::TweenPlayer>(world.assets().Tween("panel_pop")).PlayForward();
@@ -57,7 +56,8 @@ GameObject& BuildChapterPage(World& world, GameObject& parent, const StoryChapte
   auto& area = page.AddComponent<engine::UIElement>();
   Place(area, kFill);
   area.raycastTarget = false;
-  AddText(world, "ChapterTitle", &page, chapter.title, 26, {kTop, kTop, {0, -18}, {360, 40}})
+  AddText(world, "ChapterTitle", &page, chapter.title, 26,
+          {kAnchorTop, kAnchorTop, {0, -18}, {360, 40}})
       .color = kInkColor;
 
   const float count = static_cast<float>(chapter.panels.size());
