@@ -71,7 +71,6 @@ int RunGame(const AppOptions& options) {
     backend = &null;
   }
   engine::WorldSetup setup = GameWorldSetup(&preferences);
-  online.AttachTo(setup);
   engine::SetUpWorld(world, *backend, setup);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
   // live for the whole run.
@@ -94,6 +93,8 @@ int RunGame(const AppOptions& options) {
   if (drawing && !options.headless)
     pacer.emplace(DisplayRefreshRate(sdl.window()), backendOptions.vsync);
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+    // The leaderboard's libraries load once the first frame is on screen.
+    if (frame == 1) online.StartAfterFirstFrame(world);
     if (!engine::RunFrame(world, *backend, bot)) break;
     if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }
