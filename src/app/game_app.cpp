@@ -57,6 +57,7 @@ int RunGame(const AppOptions& options) {
   backendOptions.height = static_cast<int>(kReferenceScreen.y);
   backendOptions.dataFolder = RR_DATA_DIR;
   backendOptions.title = std::string(kWindowTitle);
+  backendOptions.pictureCacheFolder = preferences.folder() + "/picture-cache";
   backendOptions.vsync = !options.headless;
   engine::sdl::SdlBackend sdl;
   engine::NullBackend null;

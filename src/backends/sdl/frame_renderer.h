@@ -34,6 +34,7 @@ class FrameRenderer : public FrameSink {
 
   std::uint64_t framesPresented() const { return framesPresented_; }
   const TextureCache& textures() const { return textures_; }
+  TextureCache& textures() { return textures_; }
 
  private:
   bool PrepareFrame(int width, int height);

@@ -74,11 +74,14 @@ TextureCache::Picture* TextureCache::Open(const std::string& folder, const std::
 
 SizedTexture TextureCache::Rasterize(const Picture& picture, const std::string& file, int width,
                                      int height) {
-  SDL_RWops* source =
-      SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
-  SDL_Surface* surface =
-      picture.vector ? IMG_LoadSizedSVG_RW(source, width, height) : IMG_Load_RW(source, 0);
-  SDL_RWclose(source);
+  SDL_Surface* surface = picture.vector ? rasters_.Load(picture.bytes, width, height) : nullptr;
+  const bool kept = surface != nullptr;
+  if (!kept) {
+    SDL_RWops* source =
+        SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
+    surface = picture.vector ? IMG_LoadSizedSVG_RW(source, width, height) : IMG_Load_RW(source, 0);
+    SDL_RWclose(source);
+  }
   if (!surface || surface->w <= 0 || surface->h <= 0) {
     MarkBroken(file, std::string("cannot decode ") + file + ": " + SDL_GetError());
     if (surface) SDL_FreeSurface(surface);
@@ -92,6 +95,7 @@ SizedTexture TextureCache::Rasterize(const Picture& picture, const std::string& 
       surface = argb;
     }
   }
+  if (picture.vector && !kept) rasters_.Store(picture.bytes, width, height, surface);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SizedTexture sized{texture, surface->w, surface->h};
   SDL_FreeSurface(surface);

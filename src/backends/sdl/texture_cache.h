@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "backends/sdl/raster_cache.h"
+
 namespace engine::sdl {
 
 struct SizedTexture {
@@ -29,6 +31,9 @@ class TextureCache {
   // `width`×`height` pixels: SVGs are rasterized at that size keeping their proportions, other
   // images keep their own. A file that cannot be read or decoded logs one line, once.
   SizedTexture Get(const std::string& folder, const std::string& file, int width, int height);
+
+  // Keeps rasterized vector art in `folder` between runs; empty keeps none (the default).
+  void KeepRastersIn(std::string folder) { rasters_ = RasterCache(std::move(folder)); }
 
   // Called once a frame: frees sizes no frame has drawn for a while, such as those a window
   // resize left behind.
@@ -57,6 +62,7 @@ class TextureCache {
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Picture> pictures_;
   std::unordered_set<std::string> broken_;
+  RasterCache rasters_;
   std::uint64_t frame_ = 0;
 };
 
