@@ -3,7 +3,7 @@
 // copied unscaled with alpha into a 390×844 software frame).
 //
 //   bare_sdl_sprites [SPRITES [FRAMES [DATA_FOLDER]]]
-//   bare_sdl_sprites --replay FILE [FRAMES]
+//   bare_sdl_sprites --replay FILE [FRAMES] [--window] [--vsync]
 //
 // Sprite i is the catalog's (i mod count)-th picture in file order, its pivot at pixel
 // ((i * 37) mod 390, (i * 53) mod 844) from the top-left, drawn back to front in i order.
@@ -11,12 +11,16 @@
 // --replay draws the frames of a draw replay that the game's drawn-frame benchmark wrote: the
 // same pictures (their pixels as the game rasterized them), the same calls in the same order
 // with the same tints, clips and rectangles, straight into the window; FRAMES (default: the
-// replay's own count) cycles through them.
+// replay's own count) cycles through them. --window draws into a window on the display with
+// the accelerated renderer, as the game does in a window (--vsync waits for the display).
 //
-// Prints the mean time of one frame: clear, every copy, present.
+// Prints the time of one frame (clear, every copy, present): mean, min, median and max, and the
+// process's CPU time (user + system) per frame.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,17 +114,24 @@ struct Screen {
   SDL_Renderer* renderer = nullptr;
 };
 
-// A software renderer on an offscreen window, as the game's headless backend has.
-bool OpenScreen(Screen& screen, int width, int height) {
+struct ScreenKind {
+  bool window = false;  // a window on the display, accelerated; else offscreen and software
+  bool vsync = false;
+};
+
+// A software renderer on an offscreen window, as the game's headless backend has, or an
+// accelerated one in a window on the display.
+bool OpenScreen(Screen& screen, int width, int height, ScreenKind kind = {}) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  if (!kind.window) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_sdl_sprites: %s\n", SDL_GetError());
     return false;
   }
   screen.window = SDL_CreateWindow("bare_sdl_sprites", 0, 0, width, height, 0);
-  screen.renderer =
-      screen.window ? SDL_CreateRenderer(screen.window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  Uint32 flags = kind.window ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+  if (kind.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  screen.renderer = screen.window ? SDL_CreateRenderer(screen.window, -1, flags) : nullptr;
   if (!screen.renderer) {
     std::fprintf(stderr, "bare_sdl_sprites: %s\n", SDL_GetError());
     SDL_Quit();
@@ -231,7 +242,16 @@ void Draw(SDL_Renderer* renderer, const std::vector<SDL_Texture*>& textures,
   if (op.clipped) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-int DrawReplay(const std::string& path, int frames) {
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int DrawReplay(const std::string& path, int frames, ScreenKind kind) {
   std::string error;
   std::optional<draw_replay::Replay> replay = draw_replay::Read(path, error);
   if (!replay) {
@@ -244,26 +264,38 @@ int DrawReplay(const std::string& path, int frames) {
   for (const auto& frame : replay->frames) calls += frame.size();
 
   Screen screen;
-  if (!OpenScreen(screen, replay->width, replay->height)) return 1;
+  if (!OpenScreen(screen, replay->width, replay->height, kind)) return 1;
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(screen.renderer, &info);
   const std::vector<SDL_Texture*> textures = UploadPictures(screen.renderer, replay->pictures);
   if (textures.size() != replay->pictures.size()) {
     CloseScreen(screen);
     return 1;
   }
 
+  std::vector<double> times(static_cast<std::size_t>(frames));
+  const double cpuStart = CpuSeconds();
   const Uint64 start = SDL_GetPerformanceCounter();
   for (int frame = 0; frame < frames; ++frame) {
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
     for (const draw_replay::Op& op : replay->frames[static_cast<std::size_t>(frame % recorded)]) {
       Draw(screen.renderer, textures, op);
     }
     SDL_RenderPresent(screen.renderer);
+    // Events are pumped as any windowed program must, or the window stops being drawn.
+    SDL_PumpEvents();
+    times[static_cast<std::size_t>(frame)] = SecondsSince(frameStart);
   }
   const double seconds = SecondsSince(start);
+  const double cpu = CpuSeconds() - cpuStart;
+  std::sort(times.begin(), times.end());
   std::printf(
-      "bare_sdl_sprites: replay of %d frames, %.1f calls and %zu pictures, %d frames drawn, "
-      "%.3f ms per frame (%.1f MB of calls held)\n",
-      recorded, static_cast<double>(calls) / recorded, textures.size(), frames,
-      seconds * 1000.0 / frames,
+      "bare_sdl_sprites: replay of %d frames at %dx%d (%s%s), %.1f calls and %zu pictures, %d "
+      "frames drawn; ms per frame: mean %.3f min %.3f median %.3f max %.3f; cpu %.3f ms per "
+      "frame (%.1f MB of calls held)\n",
+      recorded, replay->width, replay->height, info.name, kind.vsync ? ", vsync" : "",
+      static_cast<double>(calls) / recorded, textures.size(), frames, seconds * 1000.0 / frames,
+      times.front() * 1e3, times[times.size() / 2] * 1e3, times.back() * 1e3, cpu * 1000.0 / frames,
       static_cast<double>(calls * sizeof(draw_replay::Op)) / (1024.0 * 1024.0));
 
   for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
@@ -275,12 +307,24 @@ int DrawReplay(const std::string& path, int frames) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--replay") == 0) {
-    const int frames = argc > 3 ? std::atoi(argv[3]) : 0;
-    if (argc < 3 || frames < 0) {
-      std::fprintf(stderr, "usage: bare_sdl_sprites --replay FILE [FRAMES]\n");
+    ScreenKind kind;
+    int frames = 0;
+    bool ok = argc >= 3;
+    for (int i = 3; i < argc && ok; ++i) {
+      if (std::strcmp(argv[i], "--window") == 0) {
+        kind.window = true;
+      } else if (std::strcmp(argv[i], "--vsync") == 0) {
+        kind.vsync = true;
+      } else {
+        frames = std::atoi(argv[i]);
+        ok = frames > 0;
+      }
+    }
+    if (!ok) {
+      std::fprintf(stderr, "usage: bare_sdl_sprites --replay FILE [FRAMES] [--window] [--vsync]\n");
       return 2;
     }
-    return DrawReplay(argv[2], frames);
+    return DrawReplay(argv[2], frames, kind);
   }
   const int sprites = argc > 1 ? std::atoi(argv[1]) : 500;
   const int frames = argc > 2 ? std::atoi(argv[2]) : 200;
@@ -288,7 +332,7 @@ int main(int argc, char** argv) {
   if (sprites < 0 || frames <= 0) {
     std::fprintf(stderr,
                  "usage: bare_sdl_sprites [SPRITES [FRAMES [DATA_FOLDER]]]\n"
-                 "       bare_sdl_sprites --replay FILE [FRAMES]\n");
+                 "       bare_sdl_sprites --replay FILE [FRAMES] [--window] [--vsync]\n");
     return 2;
   }
   return DrawCatalog(sprites, frames, data);

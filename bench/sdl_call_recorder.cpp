@@ -44,8 +44,9 @@ Function Real(const char* name) {
 }
 #define RR_REAL(name) static const auto real = Real<decltype(&name)>(#name)
 
-bool IntoTarget(SDL_Renderer* renderer) {
-  return Recorder().recording && SDL_GetRenderTarget(renderer) != nullptr;
+// The game draws its frames straight into the window; a screenshot's texture is no frame.
+bool IntoWindow(SDL_Renderer* renderer) {
+  return Recorder().recording && SDL_GetRenderTarget(renderer) == nullptr;
 }
 
 void NoteClip(SDL_Renderer* renderer, Op& op) {
@@ -135,7 +136,7 @@ draw_replay::Replay End() {
 
 using sdl_call_recorder::Call;
 using sdl_call_recorder::CopyOp;
-using sdl_call_recorder::IntoTarget;
+using sdl_call_recorder::IntoWindow;
 using sdl_call_recorder::Note;
 using sdl_call_recorder::Real;
 using sdl_call_recorder::Recorder;
@@ -171,7 +172,7 @@ void SDL_DestroyTexture(SDL_Texture* texture) {
 
 int SDL_RenderClear(SDL_Renderer* renderer) {
   RR_REAL(SDL_RenderClear);
-  if (IntoTarget(renderer)) {
+  if (IntoWindow(renderer)) {
     sdl_call_recorder::Op op;
     op.call = Call::Clear;
     SDL_GetRenderDrawColor(renderer, &op.color.r, &op.color.g, &op.color.b, &op.color.a);
@@ -183,7 +184,7 @@ int SDL_RenderClear(SDL_Renderer* renderer) {
 int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
                    const SDL_Rect* target) {
   RR_REAL(SDL_RenderCopy);
-  if (texture && target && IntoTarget(renderer)) {
+  if (texture && target && IntoWindow(renderer)) {
     sdl_call_recorder::Op op = CopyOp(Call::Copy, renderer, texture, source);
     op.target = *target;
     Note(op);
@@ -194,7 +195,7 @@ int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect*
 int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
                     const SDL_FRect* target) {
   RR_REAL(SDL_RenderCopyF);
-  if (texture && target && IntoTarget(renderer)) {
+  if (texture && target && IntoWindow(renderer)) {
     sdl_call_recorder::Op op = CopyOp(Call::CopyF, renderer, texture, source);
     op.targetF = *target;
     Note(op);
@@ -206,7 +207,7 @@ int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
                       const SDL_FRect* target, const double angle, const SDL_FPoint* centre,
                       const SDL_RendererFlip flip) {
   RR_REAL(SDL_RenderCopyExF);
-  if (texture && target && IntoTarget(renderer)) {
+  if (texture && target && IntoWindow(renderer)) {
     sdl_call_recorder::Op op = CopyOp(Call::CopyExF, renderer, texture, source);
     op.targetF = *target;
     op.angle = angle;
@@ -222,7 +223,7 @@ int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
 
 int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
   RR_REAL(SDL_RenderFillRectF);
-  if (rect && IntoTarget(renderer)) {
+  if (rect && IntoWindow(renderer)) {
     sdl_call_recorder::Op op;
     op.call = Call::FillF;
     SDL_GetRenderDrawColor(renderer, &op.color.r, &op.color.g, &op.color.b, &op.color.a);

@@ -12,8 +12,8 @@ namespace sdl_call_recorder {
 void Enable();
 bool enabled();
 
-// Notes the calls that draw into a render target (the game's frame texture, not its final copy
-// to the window); a present ends each frame.
+// Notes the calls that draw into the window (not those of a screenshot's texture); a present
+// ends each frame.
 void Begin();
 // Stops noting; the frames since Begin with the pictures they draw.
 draw_replay::Replay End();

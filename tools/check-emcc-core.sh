@@ -23,53 +23,9 @@ export NODE_PATH=/usr/share/nodejs
 jobs=$(nproc)
 ((jobs <= 4)) || jobs=4
 
-box2d_version=2.4.1
-cache="${RR_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/rabbit-road}"
-box2d_dir="$cache/box2d-$box2d_version"
-
-# fetch_box2d: Debian's box2d source package, unpacked into $box2d_dir.
-fetch_box2d() {
-  local apt_dir="$cache/apt" download="$cache/box2d-download"
-  rm -rf "$apt_dir" "$download"
-  mkdir -p "$apt_dir/sources.d" "$apt_dir/lists/partial" "$download"
-  # The machine's own package sources, each turned into its source-package twin.
-  : >"$apt_dir/sources.list"
-  if [[ -f /etc/apt/sources.list ]]; then
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list"
-  fi
-  local file
-  for file in /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list; do
-    [[ -f "$file" ]] || continue
-    case "$file" in
-      *.sources) sed 's/^Types:.*$/Types: deb-src/' "$file" >"$apt_dir/sources.d/$(basename "$file")" ;;
-      *.list) sed -n 's/^deb /deb-src /p' "$file" >>"$apt_dir/sources.list" ;;
-    esac
-  done
-  local apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
-    -o "Dir::Etc::SourceParts=$apt_dir/sources.d" -o "Dir::State::Lists=$apt_dir/lists")
-  echo "check-emcc-core: fetching Debian's box2d source package into $cache"
-  if ! apt-get "${apt_options[@]}" update >"$apt_dir/update.log" 2>&1 ||
-    ! (cd "$download" && apt-get "${apt_options[@]}" source --download-only box2d) \
-      >"$apt_dir/source.log" 2>&1; then
-    cat "$apt_dir/update.log" "$apt_dir/source.log" >&2 2>/dev/null || true
-    echo "check-emcc-core: could not fetch box2d's source package (apt, deb-src)" >&2
-    exit 1
-  fi
-  local unpacked="$cache/box2d-unpacking"
-  rm -rf "$unpacked"
-  mkdir -p "$unpacked"
-  local tarball="$download/box2d_$box2d_version.orig.tar.gz"
-  if [[ ! -f "$tarball" ]]; then
-    echo "check-emcc-core: expected box2d $box2d_version, apt gave: $(ls "$download")" >&2
-    exit 1
-  fi
-  tar -xzf "$tarball" -C "$unpacked" --strip-components=1
-  rm -rf "$box2d_dir"
-  mv "$unpacked" "$box2d_dir"
-  rm -rf "$download"
-}
-
-[[ -f "$box2d_dir/include/box2d/box2d.h" ]] || fetch_box2d
+# Debian's box2d source package, fetched once into a cache shared with the browser build.
+box2d_dir="$(tools/fetch-box2d.sh)"
+box2d_version="${box2d_dir##*/box2d-}"
 
 # The library's objects, compiled once per em++ version and kept beside its sources.
 emcc_version="$(em++ -dumpversion)"

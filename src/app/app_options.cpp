@@ -8,6 +8,13 @@
 namespace rabbit {
 namespace {
 
+constexpr long kSmallestSide = 16;
+constexpr long kLargestSide = 8192;
+constexpr float kSmallestScale = 0.5f;
+constexpr float kLargestScale = 4;
+// What one frame may hold: a 1170×2532 phone is 3 million pixels.
+constexpr float kLargestFramePixels = 16384.0f * 16384.0f;
+
 bool ParseLong(const char* text, long min, long max, long& out) {
   if (!text || !*text) return false;
   errno = 0;
@@ -15,6 +22,34 @@ bool ParseLong(const char* text, long min, long max, long& out) {
   long value = std::strtol(text, &end, 10);
   if (errno != 0 || *end != '\0' || value < min || value > max) return false;
   out = value;
+  return true;
+}
+
+// "390x844": two whole numbers of points, each from kSmallestSide to kLargestSide.
+bool ParseSize(const char* text, int& width, int& height) {
+  const char* cross = text ? std::strchr(text, 'x') : nullptr;
+  if (!cross) return false;
+  const std::string wide(text, cross);
+  long w = 0;
+  long h = 0;
+  if (!ParseLong(wide.c_str(), kSmallestSide, kLargestSide, w) ||
+      !ParseLong(cross + 1, kSmallestSide, kLargestSide, h)) {
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+bool ParseScale(const char* text, float& scale) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char* end = nullptr;
+  const float value = std::strtof(text, &end);
+  if (errno != 0 || *end != '\0' || !(value >= kSmallestScale && value <= kLargestScale)) {
+    return false;
+  }
+  scale = value;
   return true;
 }
 
@@ -27,6 +62,9 @@ const char* UsageText() {
          "  --data-dir DIR         keep preferences in DIR\n"
          "  --settings FILE        the leaderboard client's settings (JSON)\n"
          "  --screenshot FILE      write the last frame to FILE as PNG\n"
+         "  --size WxH             the screen in points (default 390x844)\n"
+         "  --scale S              device pixels per point when headless, 0.5 to 4 (default 1;\n"
+         "                         a window takes its screen's own)\n"
          "  --autoplay             let the bot play along the road\n"
          "  --autoplay-fail-at N   the bot steps into the water on level N (implies --autoplay)\n"
          "  --seed N               seed the random roads (tests and tools)\n"
@@ -75,6 +113,20 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options
           takeNumber("a number", 0, 4294967295L, "a whole number from 0 to 4294967295");
       if (!seed) return ParseOutcome::Error;
       options.seed = static_cast<std::uint32_t>(*seed);
+    } else if (flag == "--size") {
+      if (!needValue("a size")) return ParseOutcome::Error;
+      if (!ParseSize(value, options.width, options.height)) {
+        error = flag + " needs WxH in points, each from 16 to 8192, not '" + value + "'";
+        return ParseOutcome::Error;
+      }
+      ++i;
+    } else if (flag == "--scale") {
+      if (!needValue("a scale")) return ParseOutcome::Error;
+      if (!ParseScale(value, options.scale)) {
+        error = flag + " needs a number from 0.5 to 4, not '" + value + "'";
+        return ParseOutcome::Error;
+      }
+      ++i;
     } else if (flag == "--data-dir" || flag == "--settings" || flag == "--screenshot") {
       if (!needValue("a path")) return ParseOutcome::Error;
       if (!*value) {
@@ -90,6 +142,12 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options
       error = "unknown option '" + flag + "'";
       return ParseOutcome::Error;
     }
+  }
+  const float pixels = static_cast<float>(options.width) * options.scale *
+                       static_cast<float>(options.height) * options.scale;
+  if (pixels > kLargestFramePixels) {
+    error = "--size times --scale makes a frame too big to draw";
+    return ParseOutcome::Error;
   }
   return ParseOutcome::Run;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/game_setup.h"
+
 namespace rabbit {
 
 struct AppOptions {
@@ -14,6 +16,11 @@ struct AppOptions {
   std::string settingsFile;           // the leaderboard client's settings
   std::optional<std::uint32_t> seed;  // replays the same roads (tests and tools only)
   std::string screenshot;             // PNG of the last frame
+  // The screen in points (a window's size, or the headless frame's before --scale), and the
+  // device pixels per point of a headless frame: 390x844 at 3 is a phone's 1170×2532 pixels.
+  int width = static_cast<int>(kReferenceScreen.x);
+  int height = static_cast<int>(kReferenceScreen.y);
+  float scale = 1;
   bool autoplay = false;
   int autoplayFailAt = 0;  // the level on which the bot steps into the water; 0: never
 };

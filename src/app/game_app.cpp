@@ -53,8 +53,9 @@ int RunGame(const AppOptions& options) {
 
   engine::sdl::BackendOptions backendOptions;
   backendOptions.headless = options.headless;
-  backendOptions.width = static_cast<int>(kReferenceScreen.x);
-  backendOptions.height = static_cast<int>(kReferenceScreen.y);
+  backendOptions.width = options.width;
+  backendOptions.height = options.height;
+  backendOptions.pixelScale = options.scale;
   backendOptions.dataFolder = RR_DATA_DIR;
   backendOptions.title = std::string(kWindowTitle);
   backendOptions.pictureCacheFolder = preferences.folder() + "/picture-cache";
@@ -102,7 +103,7 @@ int RunGame(const AppOptions& options) {
 
   int status = 0;
   if (!options.screenshot.empty()) {
-    if (!drawing || !sdl.SaveScreenshot(options.screenshot)) {
+    if (!drawing || !sdl.SaveScreenshot(world, options.screenshot)) {
       engine::Log::Error("Could not write the screenshot " + options.screenshot);
       status = 1;
     }

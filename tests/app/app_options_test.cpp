@@ -33,6 +33,22 @@ TEST(AppOptions, ReadsEveryFlag) {
   EXPECT_EQ(options.autoplayFailAt, 6);
 }
 
+TEST(AppOptions, TheScreenIsThePhoneInPointsUnlessSizedAndScaled) {
+  AppOptions phone;
+  std::string error;
+  ASSERT_EQ(Parse({}, phone, error), ParseOutcome::Run);
+  EXPECT_EQ(phone.width, 390);
+  EXPECT_EQ(phone.height, 844);
+  EXPECT_EQ(phone.scale, 1.0f);
+
+  AppOptions sized;
+  ASSERT_EQ(Parse({"--size", "1024x768", "--scale", "2.5"}, sized, error), ParseOutcome::Run)
+      << error;
+  EXPECT_EQ(sized.width, 1024);
+  EXPECT_EQ(sized.height, 768);
+  EXPECT_EQ(sized.scale, 2.5f);
+}
+
 TEST(AppOptions, HelpWins) {
   AppOptions options;
   std::string error;
@@ -52,6 +68,20 @@ TEST(AppOptions, BadInputIsRefusedWithAReason) {
       {"--autoplay-fail-at", "0"},
       {"--data-dir", ""},
       {"--screenshot"},
+      {"--size"},
+      {"--size", "390"},
+      {"--size", "390x"},
+      {"--size", "x844"},
+      {"--size", "390x844x2"},
+      {"--size", "0x844"},
+      {"--size", "-390x844"},
+      {"--size", "390x99999"},
+      {"--scale"},
+      {"--scale", "0"},
+      {"--scale", "5"},
+      {"--scale", "nan"},
+      {"--scale", "3x"},
+      {"--size", "8192x8192", "--scale", "4"},
   };
   for (const auto& args : cases) {
     AppOptions options;

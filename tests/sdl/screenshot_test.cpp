@@ -27,7 +27,7 @@ TEST(SdlScreenshot, IsAPngOfTheWindowsPixelSizeHoldingTheLastFrame) {
     scene.Step();
 
     const std::string path = scene.dir.path() + "/shot.png";
-    ASSERT_TRUE(scene.backend.SaveScreenshot(path));
+    ASSERT_TRUE(scene.backend.SaveScreenshot(scene.world, path));
     FramePixels frame(path);
     ASSERT_TRUE(frame.valid()) << IMG_GetError();
     EXPECT_EQ(frame.width(), scene.backend.pixelSize().x);
@@ -40,11 +40,12 @@ TEST(SdlScreenshot, IsAPngOfTheWindowsPixelSizeHoldingTheLastFrame) {
 
 TEST(SdlScreenshot, FailsWithOneLogLineBeforeAnyFrameOrWhereNothingCanBeWritten) {
   SdlTestWorld scene;
-  EXPECT_FALSE(scene.backend.SaveScreenshot(scene.dir.path() + "/early.png"));
+  EXPECT_FALSE(scene.backend.SaveScreenshot(scene.world, scene.dir.path() + "/early.png"));
   EXPECT_EQ(scene.log.errors().size(), 1u);
 
   scene.Step();
-  EXPECT_FALSE(scene.backend.SaveScreenshot(scene.dir.path() + "/no/such/folder/shot.png"));
+  EXPECT_FALSE(
+      scene.backend.SaveScreenshot(scene.world, scene.dir.path() + "/no/such/folder/shot.png"));
   EXPECT_EQ(scene.log.errors().size(), 2u);
 }
 
@@ -75,7 +76,7 @@ TEST(SdlScreenshot, AWriteThatFailsHalfWayLeavesNoPartialFileAndTheEarlierShotAs
   ASSERT_TRUE(scene.initialized);
   scene.Step();
   const std::string path = scene.dir.path() + "/shot.png";
-  ASSERT_TRUE(scene.backend.SaveScreenshot(path));
+  ASSERT_TRUE(scene.backend.SaveScreenshot(scene.world, path));
   const auto earlier = std::filesystem::file_size(path);
   const std::string fresh = scene.dir.path() + "/fresh.png";
 
@@ -83,8 +84,8 @@ TEST(SdlScreenshot, AWriteThatFailsHalfWayLeavesNoPartialFileAndTheEarlierShotAs
   scene.Step();
   {
     const FileSizeLimit nearlyFull(1024);
-    EXPECT_FALSE(scene.backend.SaveScreenshot(path));
-    EXPECT_FALSE(scene.backend.SaveScreenshot(fresh));
+    EXPECT_FALSE(scene.backend.SaveScreenshot(scene.world, path));
+    EXPECT_FALSE(scene.backend.SaveScreenshot(scene.world, fresh));
   }
   ASSERT_EQ(scene.log.errors().size(), 2u);
   EXPECT_EQ(scene.log.errors()[0], "Screenshot: cannot write " + path + ": File too large");

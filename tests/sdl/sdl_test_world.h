@@ -95,13 +95,15 @@ class SdlTestWorld {
   // hand it art/sprites.json, which the world's set-up loads.
   using DataFiles = std::vector<std::pair<std::string, std::string>>;
 
+  // `width`×`height` points, drawn at `scale` device pixels per point.
   explicit SdlTestWorld(const DataFiles& files = {{"art/sprites.json", R"({"sprites": {}})"}},
-                        int width = 390, int height = 844) {
+                        int width = 390, int height = 844, float scale = 1) {
     for (const auto& [file, contents] : files) WriteFile(file, contents);
     engine::sdl::BackendOptions options;
     options.headless = true;
     options.width = width;
     options.height = height;
+    options.pixelScale = scale;
     options.dataFolder = dir.path();
     initialized = backend.Init(options);
     engine::WorldSetup setup;
@@ -145,7 +147,7 @@ class SdlTestWorld {
 
   std::string Screenshot() {
     const std::string path = dir.path() + "/frame-" + std::to_string(shots++) + ".png";
-    backend.SaveScreenshot(path);
+    backend.SaveScreenshot(world, path);
     return path;
   }
 

@@ -13,6 +13,9 @@ struct BackendOptions {
   // The window's size in points; HiDPI screens give it more pixels. The app asks for its phone.
   int width = 0;
   int height = 0;
+  // Device pixels per point of a headless frame, which has no screen to ask: 3 draws a
+  // 390×844-point phone at its 1170×2532 pixels. A window takes its screen's own density.
+  float pixelScale = 1;
   // The game's data folder: the pictures under art/ and the sounds.
   std::string dataFolder = "data";
   // Where rasterized art is kept between runs, so the next start reads it back instead of

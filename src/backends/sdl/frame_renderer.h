@@ -1,5 +1,6 @@
-// Shows a finished frame: the world through the main camera, then the interface, drawn into a
-// frame texture that is copied to the window, so the last frame stays readable for screenshots.
+// Shows a finished frame: the world through the main camera, then the interface, drawn straight
+// into the window (no frame texture in between: at a phone's pixel density its copy alone costs
+// milliseconds). A screenshot draws the same frame again into a texture of its own.
 #pragma once
 
 #include <SDL.h>
@@ -23,30 +24,29 @@ class FrameRenderer : public FrameSink {
   FrameRenderer(SDL_Renderer* renderer, std::string fontFile);
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
-  ~FrameRenderer() override;
 
-  // Draws the frame at world.screen()'s size and shows it.
+  // Draws the frame at world.screen()'s size into the window and shows it.
   void Present(World& world) override;
 
-  // Writes the last presented frame as a PNG at its pixel size; false (with one log line)
-  // before the first frame or when the file cannot be written.
-  bool SaveScreenshot(const std::string& path);
+  // Writes the frame last presented of `world` (which has not stepped since) as a PNG at its
+  // pixel size; false (with one log line) before the first frame or when the file cannot be
+  // written.
+  bool SaveScreenshot(World& world, const std::string& path);
 
   std::uint64_t framesPresented() const { return framesPresented_; }
   const TextureCache& textures() const { return textures_; }
   TextureCache& textures() { return textures_; }
+  const TextPainter& text() const { return text_; }
 
  private:
-  bool PrepareFrame(int width, int height);
+  // Clears the renderer's current target and draws the world and its interface onto it.
+  void Draw(World& world, int height);
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
   TextPainter text_;
   SpritePainter sprites_;
   UIPainter ui_;
-  SDL_Texture* frame_ = nullptr;
-  int frameWidth_ = 0;
-  int frameHeight_ = 0;
   std::vector<DrawItem> drawList_;
   std::vector<UIDrawItem> uiDrawList_;
   std::uint64_t framesPresented_ = 0;

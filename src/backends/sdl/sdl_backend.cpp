@@ -51,12 +51,12 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& event, World& world) {
   if (pause_.Apply(event.event, world.clock())) input_.CancelTouches(world.input());
 }
 
-bool SdlBackend::SaveScreenshot(const std::string& path) {
+bool SdlBackend::SaveScreenshot(World& world, const std::string& path) {
   if (!renderer_) {
     Log::Error("SdlBackend: no window was opened; no screenshot at " + path);
     return false;
   }
-  return renderer_->SaveScreenshot(path);
+  return renderer_->SaveScreenshot(world, path);
 }
 
 }  // namespace engine::sdl

@@ -41,9 +41,9 @@ class SdlBackend : public Backend {
   void SyncAudio(AudioMixer& mixer) override { audio_.Sync(mixer); }
   void Present(World& world) override;
 
-  // Writes the last presented frame as a PNG at the renderer's pixel size; false, with one log
-  // line, before the first frame or when the file cannot be written whole.
-  bool SaveScreenshot(const std::string& path);
+  // Writes the frame last presented of `world` as a PNG at the renderer's pixel size; false,
+  // with one log line, before the first frame or when the file cannot be written whole.
+  bool SaveScreenshot(World& world, const std::string& path);
 
   SDL_Window* window() const { return window_.window(); }
   SDL_Point pixelSize() const { return window_.pixelSize(); }

@@ -1,5 +1,7 @@
 #include "backends/sdl/sdl_window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/log/log.h"
@@ -25,8 +27,14 @@ bool SdlWindow::Open(const BackendOptions& options) {
   videoStarted_ = true;
 
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Offscreen there is no screen to give a point more pixels: the frame is made that big.
+  const float scale = options.headless ? options.pixelScale : 1.0f;
+  const int width =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(options.width) * scale)));
+  const int height =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(options.height) * scale)));
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
+                             width, height, flags);
   if (!window_) {
     Log::Error(std::string("SdlWindow: cannot open the window: ") + SDL_GetError());
     return false;

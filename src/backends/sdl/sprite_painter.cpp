@@ -4,13 +4,20 @@
 #include <cmath>
 
 #include "backends/sdl/color_bytes.h"
+#include "backends/sdl/scaled_copy.h"
 #include "platform/render/sprite_catalog.h"
 
 namespace engine::sdl {
 namespace {
 
+// Sizes this close above a whole number of pixels count as that number: float noise.
+constexpr float kSubPixel = 1.0f / 64;
+
+// Rounded up: a picture's edges are snapped to device pixels one by one, so it may cover a
+// pixel more than its size rounds to, and a texture one pixel short would leave a seam in the
+// sea wherever that happens.
 int WholePixels(float pixels) {
-  return std::max(1, static_cast<int>(std::lround(pixels)));
+  return std::max(1, static_cast<int>(std::ceil(pixels - kSubPixel)));
 }
 
 // The mask's world rectangle in frame pixels (y down); empty when nothing of it is on screen.
@@ -37,15 +44,21 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
   const float pixelsPerUnit = camera.pixelsPerUnit();
   // Rasterized at the picture's own size on this screen, so an unscaled sprite is a plain copy
   // and a squashing hop reuses the same texture.
-  const SizedTexture sized =
-      textures_.Get(folder, item.info->file, WholePixels(item.info->size.x * pixelsPerUnit),
-                    WholePixels(item.info->size.y * pixelsPerUnit));
+  const int askedWidth = WholePixels(item.info->size.x * pixelsPerUnit);
+  const int askedHeight = WholePixels(item.info->size.y * pixelsPerUnit);
+  const SDL_Color tint = ToSdlColor(item.color);
+  SizedTexture sized = textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint);
   if (!sized.texture) return;
 
   const float width = std::abs(item.size.x) * pixelsPerUnit;
   const float height = std::abs(item.size.y) * pixelsPerUnit;
   const bool unscaled = std::abs(width - static_cast<float>(sized.width)) < 1.0f &&
                         std::abs(height - static_cast<float>(sized.height)) < 1.0f;
+  const bool turned = item.angleZ != 0 || item.size.x < 0 || item.size.y < 0;
+  if (!unscaled || turned || !IsPlain(sized.mod)) {
+    sized =
+        textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint, TextureUse::Stretch);
+  }
 
   // A negative scale mirrors the picture about its pivot.
   const bool mirrorX = item.size.x < 0;
@@ -62,9 +75,8 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
     SDL_RenderSetClipRect(renderer_, &clip);
   }
 
-  const SDL_Color tint = ToSdlColor(item.color);
-  SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(sized.texture, tint.a);
+  SDL_SetTextureColorMod(sized.texture, sized.mod.r, sized.mod.g, sized.mod.b);
+  SDL_SetTextureAlphaMod(sized.texture, sized.mod.a);
 
   const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
   if (item.angleZ != 0 || flip != 0) {
@@ -85,7 +97,7 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
     const SDL_Rect whole{left, top, part.w, part.h};
     SDL_RenderCopy(renderer_, sized.texture, &part, &whole);
   } else {
-    SDL_RenderCopyF(renderer_, sized.texture, nullptr, &target);
+    CopyScaled(renderer_, sized, target);
   }
 
   if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);

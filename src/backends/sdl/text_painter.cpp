@@ -13,11 +13,22 @@ constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
 constexpr std::uint64_t kFramesBetweenSweeps = 120;
 constexpr int kSmallestFontSize = 1;
 
+bool SameColor(Color a, Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 }  // namespace
 
 TextPainter::~TextPainter() {
-  for (auto& [key, rendered] : rendered_) SDL_DestroyTexture(rendered.sized.texture);
+  for (auto& [runs, layout] : layouts_) Release(layout);
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+}
+
+void TextPainter::Release(Layout& layout) {
+  for (SizedTexture& piece : layout.pieces) {
+    if (piece.texture) SDL_DestroyTexture(piece.texture);
+  }
+  layout.pieces.clear();
 }
 
 TTF_Font* TextPainter::Font(int pixelSize) {
@@ -49,7 +60,6 @@ int TextPainter::LineWidth(TTF_Font* font, const UIDrawItem& item) {
 
 int TextPainter::FittedSize(const UIDrawItem& item, const SDL_FRect& rect) {
   int size = std::max(kSmallestFontSize, static_cast<int>(std::lround(item.fontSize)));
-  if (!item.runs) return size;
   while (size > kSmallestFontSize) {
     TTF_Font* font = Font(size);
     if (!font) return size;
@@ -65,36 +75,60 @@ int TextPainter::FittedSize(const UIDrawItem& item, const SDL_FRect& rect) {
   return size;
 }
 
-SizedTexture TextPainter::RunTexture(const std::string& text, int pixelSize, TTF_Font* font) {
-  std::string key = std::to_string(pixelSize);
-  key += '\n';
-  key += text;
-  auto found = rendered_.find(key);
-  if (found != rendered_.end()) {
-    found->second.lastUsedFrame = frame_;
-    return found->second.sized;
-  }
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+SizedTexture TextPainter::RunTexture(const std::string& text, SDL_Color color, TTF_Font* font) {
+  const SDL_Color opaque{color.r, color.g, color.b, 255};
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), opaque);
   if (!surface) {
     Log::Error("TextPainter: cannot draw the text '" + text + "': " + TTF_GetError());
-    rendered_[key] = {{}, frame_};
     return {};
   }
   SizedTexture sized{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
   SDL_FreeSurface(surface);
-  if (sized.texture) SDL_SetTextureBlendMode(sized.texture, SDL_BLENDMODE_BLEND);
-  rendered_[key] = {sized, frame_};
+  if (!sized.texture) return {};
+  SDL_SetTextureBlendMode(sized.texture, SDL_BLENDMODE_BLEND);
+  // The colour is in the pixels; only a fading alpha is left to the copy.
+  sized.mod = {255, 255, 255, color.a};
+  SDL_SetTextureAlphaMod(sized.texture, color.a);
   return sized;
+}
+
+bool TextPainter::Matches(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect) {
+  return layout.fontSize == item.fontSize && layout.rectWidth == rect.w &&
+         layout.rectHeight == rect.h && SameColor(layout.color, item.color) &&
+         layout.runs == *item.runs;
+}
+
+void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect& rect) {
+  ++layoutsMade_;
+  Release(layout);
+  layout.runs = *item.runs;
+  layout.color = item.color;
+  layout.fontSize = item.fontSize;
+  layout.rectWidth = rect.w;
+  layout.rectHeight = rect.h;
+  layout.width = layout.height = 0;
+  const int size = FittedSize(item, rect);
+  TTF_Font* font = Font(size);
+  if (!font) return;
+  layout.height = TTF_FontHeight(font);
+  for (const TextRun& run : layout.runs) {
+    SizedTexture piece;
+    if (!run.text.empty()) {
+      piece = RunTexture(run.text, ToSdlColor(Multiply(run.color, item.color)), font);
+    }
+    layout.width += piece.width;
+    layout.pieces.push_back(piece);
+  }
 }
 
 void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect) {
   if (!item.runs || item.runs->empty()) return;
-  const int size = FittedSize(item, rect);
-  TTF_Font* font = Font(size);
-  if (!font) return;
-  const float width = static_cast<float>(LineWidth(font, item));
-  const float height = static_cast<float>(TTF_FontHeight(font));
+  Layout& layout = layouts_[item.runs];
+  if (!Matches(layout, item, rect)) LayOut(layout, item, rect);
+  layout.lastUsedFrame = frame_;
 
+  const float width = static_cast<float>(layout.width);
+  const float height = static_cast<float>(layout.height);
   float x = rect.x;
   if (item.align == TextAlign::Center) x += (rect.w - width) * 0.5f;
   if (item.align == TextAlign::Right) x += rect.w - width;
@@ -105,26 +139,21 @@ void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect) {
   // Whole pixels keep the glyphs sharp: the texture is copied, never resampled.
   int penX = static_cast<int>(std::lround(x));
   const int penY = static_cast<int>(std::lround(y));
-  for (const TextRun& run : *item.runs) {
-    if (run.text.empty()) continue;
-    SizedTexture sized = RunTexture(run.text, size, font);
-    if (!sized.texture) continue;
-    const SDL_Color tint = ToSdlColor(Multiply(run.color, item.color));
-    SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(sized.texture, tint.a);
-    const SDL_Rect target{penX, penY, sized.width, sized.height};
-    SDL_RenderCopy(renderer_, sized.texture, nullptr, &target);
-    penX += sized.width;
+  for (const SizedTexture& piece : layout.pieces) {
+    if (!piece.texture) continue;
+    const SDL_Rect target{penX, penY, piece.width, piece.height};
+    SDL_RenderCopy(renderer_, piece.texture, nullptr, &target);
+    penX += piece.width;
   }
 }
 
 void TextPainter::EndFrame() {
   ++frame_;
   if (frame_ % kFramesBetweenSweeps != 0) return;
-  for (auto it = rendered_.begin(); it != rendered_.end();) {
+  for (auto it = layouts_.begin(); it != layouts_.end();) {
     if (frame_ - it->second.lastUsedFrame > kUnusedFramesBeforeFree) {
-      SDL_DestroyTexture(it->second.sized.texture);
-      it = rendered_.erase(it);
+      Release(it->second);
+      it = layouts_.erase(it);
     } else {
       ++it;
     }

@@ -1,5 +1,7 @@
 // Interface text drawn with the game's one font: colour runs side by side on one line,
-// aligned in their rectangle, the font shrunk until the line fits so no word is cut off.
+// aligned in their rectangle, the font shrunk until the line fits so no word is cut off. A
+// label is measured, shaped and rasterized only when its text, colours or size change; every
+// other frame copies the textures it made then.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +11,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "backends/sdl/texture_cache.h"
 #include "platform/ui/ui_draw.h"
@@ -25,29 +28,45 @@ class TextPainter {
 
   // Draws a text item inside `rect`, given in renderer pixels with y down.
   void Draw(const UIDrawItem& item, const SDL_FRect& rect);
-  // Called once a frame: frees rendered words no frame has shown for a while.
+  // Called once a frame: frees labels no frame has shown for a while.
   void EndFrame();
 
+  // How many times a label has been laid out and rasterized, for tests.
+  std::uint64_t layoutsMade() const { return layoutsMade_; }
+
  private:
-  struct Rendered {
-    SizedTexture sized;
+  // A label as last drawn: what it said at what size, and its runs' textures side by side.
+  struct Layout {
+    std::vector<TextRun> runs;
+    Color color;
+    float fontSize = 0;
+    float rectWidth = 0;
+    float rectHeight = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<SizedTexture> pieces;  // one per run; no texture for an empty run
     std::uint64_t lastUsedFrame = 0;
   };
 
+  static bool Matches(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect);
+  void LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect& rect);
+  static void Release(Layout& layout);
   // The font size the item is drawn at: its own, or smaller when the line would not fit.
   int FittedSize(const UIDrawItem& item, const SDL_FRect& rect);
   // Null (logged once) when the font cannot be opened.
   TTF_Font* Font(int pixelSize);
-  int LineWidth(TTF_Font* font, const UIDrawItem& item);
-  // The run's text in white at `pixelSize`, tinted per draw so every colour shares it.
-  SizedTexture RunTexture(const std::string& text, int pixelSize, TTF_Font* font);
+  static int LineWidth(TTF_Font* font, const UIDrawItem& item);
+  // `text` in `color` (its alpha left to the copy), or no texture, logged, when it fails.
+  SizedTexture RunTexture(const std::string& text, SDL_Color color, TTF_Font* font);
 
   SDL_Renderer* renderer_;
   std::string fontFile_;
   bool fontBroken_ = false;
   std::map<int, TTF_Font*> fonts_;
-  std::unordered_map<std::string, Rendered> rendered_;
+  // By the text component's runs, which stay in place while it lives.
+  std::unordered_map<const std::vector<TextRun>*, Layout> layouts_;
   std::uint64_t frame_ = 0;
+  std::uint64_t layoutsMade_ = 0;
 };
 
 }  // namespace engine::sdl

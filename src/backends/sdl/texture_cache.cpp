@@ -2,15 +2,20 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 #include "platform/storage/text_file.h"
 
 namespace engine::sdl {
 namespace {
 
-// About ten seconds at 60 frames a second: long enough that a picture hidden for a moment is
-// not rasterized again, short enough that resizes and animations do not pile up textures.
+// About ten seconds at 60 frames a second: a size a resize left behind, or a tint a fade passed
+// through, goes after that once the picture is drawn otherwise.
 constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
+// A minute: a picture not drawn at all for that long belongs to a scene left behind. Shorter,
+// and a pose the rabbit takes now and then would be rasterized again mid-play.
+constexpr std::uint64_t kIdleFramesBeforeFree = 3600;
 constexpr std::uint64_t kFramesBetweenSweeps = 120;
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -28,25 +33,125 @@ std::string Resolve(const std::string& folder, const std::string& file) {
 
 TextureCache::~TextureCache() {
   for (auto& [file, picture] : pictures_) {
-    for (Entry& entry : picture.entries) SDL_DestroyTexture(entry.sized.texture);
+    for (Entry& entry : picture.entries) Release(entry);
+  }
+}
+
+void TextureCache::Release(Entry& entry) {
+  SDL_DestroyTexture(entry.sized.texture);
+  if (entry.stretched) SDL_DestroyTexture(entry.stretched);
+  entry.stretched = nullptr;
+  for (Tinted& tinted : entry.tints) {
+    if (tinted.baked) SDL_DestroyTexture(tinted.baked);
+    tinted = {};
   }
 }
 
 SizedTexture TextureCache::Get(const std::string& folder, const std::string& file, int width,
-                               int height) {
+                               int height, SDL_Color tint, TextureUse use) {
   if (width <= 0 || height <= 0) return {};
   Picture* picture = Open(folder, file);
   if (!picture) return {};
   for (Entry& entry : picture->entries) {
     if (entry.askedWidth == width && entry.askedHeight == height) {
       entry.lastUsedFrame = frame_;
-      return entry.sized;
+      if (use == TextureUse::Stretch) return Stretched(*picture, entry, tint);
+      return Tint(*picture, file, entry, tint);
     }
   }
-  SizedTexture sized = Rasterize(*picture, file, width, height);
-  if (!sized.texture) return {};
-  picture->entries.push_back({width, height, sized, frame_});
+  SDL_Surface* surface = Rasterize(*picture, width, height);
+  if (!surface) {
+    MarkBroken(file, std::string("cannot decode ") + file + ": " + SDL_GetError());
+    return {};
+  }
+  SizedTexture sized{Upload(surface), surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  if (!sized.texture) {
+    MarkBroken(file, std::string("cannot make a texture of ") + file + ": " + SDL_GetError());
+    return {};
+  }
+  picture->entries.push_back({width, height, sized, frame_, {}, nullptr});
+  if (use == TextureUse::Stretch) return Stretched(*picture, picture->entries.back(), tint);
+  return Tint(*picture, file, picture->entries.back(), tint);
+}
+
+SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file, Entry& entry,
+                                SDL_Color tint) {
+  SizedTexture sized = entry.sized;
+  sized.mod = tint;
+  if (IsPlain(tint)) return sized;
+  Tinted* found = nullptr;
+  Tinted* oldest = &entry.tints.front();
+  for (Tinted& tinted : entry.tints) {
+    if (tinted.used && tinted.tint.r == tint.r && tinted.tint.g == tint.g &&
+        tinted.tint.b == tint.b && tinted.tint.a == tint.a) {
+      found = &tinted;
+      break;
+    }
+    if (!tinted.used || (oldest->used && tinted.lastUsedFrame < oldest->lastUsedFrame)) {
+      oldest = &tinted;
+    }
+  }
+  if (!found) {
+    if (oldest->baked) SDL_DestroyTexture(oldest->baked);
+    *oldest = {tint, nullptr, frame_, frame_, true, false};
+    return sized;
+  }
+  // A gap of a frame or more starts the count again.
+  if (!found->baked && found->lastUsedFrame + 1 < frame_) found->firstFrame = frame_;
+  found->lastUsedFrame = frame_;
+  if (!found->baked && !found->bakeFailed &&
+      frame_ + 1 - found->firstFrame >= kFramesBeforeBaking) {
+    found->baked = Bake(picture, entry, tint);
+    // Still drawn, modulated as before: only slower.
+    if (!found->baked) {
+      found->bakeFailed = true;
+      Log::Error(std::string("TextureCache: cannot bake a tint into ") + file + ": " +
+                 SDL_GetError());
+    }
+  }
+  if (found->baked) {
+    sized.texture = found->baked;
+    sized.mod = {255, 255, 255, 255};
+  }
   return sized;
+}
+
+SizedTexture TextureCache::Stretched(const Picture& picture, Entry& entry, SDL_Color tint) {
+  SizedTexture sized = entry.sized;
+  sized.mod = tint;
+  if (!entry.stretched) {
+    if (SDL_Surface* surface = Rasterize(picture, entry.askedWidth, entry.askedHeight)) {
+      entry.stretched = Upload(surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  // Without a twin the plain texture serves, only setting itself up anew more often.
+  if (entry.stretched) sized.texture = entry.stretched;
+  return sized;
+}
+
+SDL_Texture* TextureCache::Bake(const Picture& picture, const Entry& entry, SDL_Color tint) {
+  SDL_Surface* surface = Rasterize(picture, entry.askedWidth, entry.askedHeight);
+  if (!surface) return nullptr;
+  // The same sums as SDL's own modulation, so a baked copy draws what a modulated one would.
+  SDL_LockSurface(surface);
+  for (int y = 0; y < surface->h; ++y) {
+    auto* pixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x, ++pixel) {
+      const Uint32 p = *pixel;
+      const Uint32 a = ((p >> 24) & 0xFF) * tint.a / 255;
+      const Uint32 r = ((p >> 16) & 0xFF) * tint.r / 255;
+      const Uint32 g = ((p >> 8) & 0xFF) * tint.g / 255;
+      const Uint32 b = (p & 0xFF) * tint.b / 255;
+      *pixel = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  SDL_UnlockSurface(surface);
+  SDL_Texture* texture = Upload(surface);
+  SDL_FreeSurface(surface);
+  return texture;
 }
 
 TextureCache::Picture* TextureCache::Open(const std::string& folder, const std::string& file) {
@@ -72,20 +177,18 @@ TextureCache::Picture* TextureCache::Open(const std::string& folder, const std::
   return &picture;
 }
 
-SizedTexture TextureCache::Rasterize(const Picture& picture, const std::string& file, int width,
-                                     int height) {
-  SDL_Surface* surface = picture.vector ? rasters_.Load(picture.bytes, width, height) : nullptr;
-  const bool kept = surface != nullptr;
-  if (!kept) {
-    SDL_RWops* source =
-        SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
-    surface = picture.vector ? IMG_LoadSizedSVG_RW(source, width, height) : IMG_Load_RW(source, 0);
-    SDL_RWclose(source);
+SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int height) const {
+  if (picture.vector) {
+    if (SDL_Surface* kept = rasters_.Load(picture.bytes, width, height)) return kept;
   }
+  SDL_RWops* source =
+      SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
+  SDL_Surface* surface =
+      picture.vector ? IMG_LoadSizedSVG_RW(source, width, height) : IMG_Load_RW(source, 0);
+  SDL_RWclose(source);
   if (!surface || surface->w <= 0 || surface->h <= 0) {
-    MarkBroken(file, std::string("cannot decode ") + file + ": " + SDL_GetError());
     if (surface) SDL_FreeSurface(surface);
-    return {};
+    return nullptr;
   }
   // SDL_image hands vector art over as RGBA bytes; in ARGB, the frame's own channel order, the
   // software renderer blends a picture on its fast path instead of repacking every pixel.
@@ -95,17 +198,18 @@ SizedTexture TextureCache::Rasterize(const Picture& picture, const std::string& 
       surface = argb;
     }
   }
-  if (picture.vector && !kept) rasters_.Store(picture.bytes, width, height, surface);
+  if (picture.vector) rasters_.Store(picture.bytes, width, height, surface);
+  return surface;
+}
+
+SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SizedTexture sized{texture, surface->w, surface->h};
-  SDL_FreeSurface(surface);
-  if (!texture) {
-    MarkBroken(file, std::string("cannot make a texture of ") + file + ": " + SDL_GetError());
-    return {};
-  }
+  if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // The software renderer's sampling is chosen copy by copy (scaled_copy.h); the GPU renderers
+  // scale smoothly for nothing.
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return sized;
+  return texture;
 }
 
 void TextureCache::MarkBroken(const std::string& file, const std::string& why) {
@@ -113,7 +217,7 @@ void TextureCache::MarkBroken(const std::string& file, const std::string& why) {
   broken_.insert(file);
   auto found = pictures_.find(file);
   if (found == pictures_.end()) return;
-  for (Entry& entry : found->second.entries) SDL_DestroyTexture(entry.sized.texture);
+  for (Entry& entry : found->second.entries) Release(entry);
   pictures_.erase(found);
 }
 
@@ -122,20 +226,35 @@ void TextureCache::EndFrame() {
   if (frame_ % kFramesBetweenSweeps != 0) return;
   for (auto& [file, picture] : pictures_) {
     auto& entries = picture.entries;
+    std::uint64_t lastDrawn = 0;
+    for (const Entry& entry : entries) lastDrawn = std::max(lastDrawn, entry.lastUsedFrame);
     for (auto it = entries.begin(); it != entries.end();) {
-      if (frame_ - it->lastUsedFrame > kUnusedFramesBeforeFree) {
-        SDL_DestroyTexture(it->sized.texture);
+      const std::uint64_t unused = frame_ - it->lastUsedFrame;
+      const bool superseded = it->lastUsedFrame < lastDrawn;
+      if (unused > kIdleFramesBeforeFree || (superseded && unused > kUnusedFramesBeforeFree)) {
+        Release(*it);
         it = entries.erase(it);
-      } else {
-        ++it;
+        continue;
       }
+      for (Tinted& tinted : it->tints) {
+        if (tinted.used && frame_ - tinted.lastUsedFrame > kUnusedFramesBeforeFree) {
+          if (tinted.baked) SDL_DestroyTexture(tinted.baked);
+          tinted = {};
+        }
+      }
+      ++it;
     }
   }
 }
 
 std::size_t TextureCache::textureCount() const {
   std::size_t count = 0;
-  for (const auto& [file, picture] : pictures_) count += picture.entries.size();
+  for (const auto& [file, picture] : pictures_) {
+    for (const Entry& entry : picture.entries) {
+      count += entry.stretched ? 2 : 1;
+      for (const Tinted& tinted : entry.tints) count += tinted.baked ? 1 : 0;
+    }
+  }
   return count;
 }
 

@@ -1,9 +1,13 @@
 // Pictures rasterized once at the pixel size they are shown at and kept while frames use them,
-// so a frame copies ready textures instead of scaling vector art.
+// so a frame copies ready textures instead of scaling vector art. A tint that stays the same
+// frame after frame (the sea's see-through tiles) is baked into a texture of its own: SDL's
+// software renderer blends a plain copy on its fast path, a colour- or alpha-modulated one
+// several times slower.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -18,36 +22,68 @@ struct SizedTexture {
   SDL_Texture* texture = nullptr;  // null when the picture cannot be shown
   int width = 0;                   // the texture's own size, which may miss the asked size
   int height = 0;                  // by a pixel where the art's proportions differ
+  // The colour and alpha modulation still to apply when copying: white where the tint is baked.
+  SDL_Color mod{255, 255, 255, 255};
 };
+
+// How a picture is copied. SDL's software renderer sets a texture up anew, and allocates, each
+// time it goes from plain copies to stretched or modulated ones or back (a hop squashing the
+// rabbit and letting go, a tile fading); those copies take a texture of their own, so the
+// plain one never changes its setup.
+enum class TextureUse { Copy, Stretch };
+
+inline bool IsPlain(SDL_Color mod) {
+  return mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+}
 
 class TextureCache {
  public:
+  // A tint asked for on this many frames in a row is baked.
+  static constexpr std::uint64_t kFramesBeforeBaking = 3;
+
   explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
 
   // The picture `file` (relative to `folder`, unless absolute or `folder` is empty) at about
-  // `width`×`height` pixels: SVGs are rasterized at that size keeping their proportions, other
-  // images keep their own. A file that cannot be read or decoded logs one line, once.
-  SizedTexture Get(const std::string& folder, const std::string& file, int width, int height);
+  // `width`×`height` pixels, drawn with `tint`: SVGs are rasterized at that size keeping their
+  // proportions, other images keep their own. A file that cannot be read or decoded logs one
+  // line, once.
+  SizedTexture Get(const std::string& folder, const std::string& file, int width, int height,
+                   SDL_Color tint = {255, 255, 255, 255}, TextureUse use = TextureUse::Copy);
 
   // Keeps rasterized vector art in `folder` between runs; empty keeps none (the default).
   void KeepRastersIn(std::string folder) { rasters_ = RasterCache(std::move(folder)); }
 
-  // Called once a frame: frees sizes no frame has drawn for a while, such as those a window
-  // resize left behind.
+  // Called once a frame: frees sizes and baked tints no frame has drawn for a while, such as
+  // those a window resize or a fade left behind.
   void EndFrame();
 
-  // Textures held right now, for tests.
+  // Textures held right now, baked tints included, for tests.
   std::size_t textureCount() const;
 
  private:
+  // A tint of one size: a candidate until it has been asked for kFramesBeforeBaking frames in
+  // a row, then baked.
+  struct Tinted {
+    SDL_Color tint{255, 255, 255, 255};
+    SDL_Texture* baked = nullptr;
+    std::uint64_t firstFrame = 0;
+    std::uint64_t lastUsedFrame = 0;
+    bool used = false;
+    bool bakeFailed = false;
+  };
   struct Entry {
     int askedWidth = 0;
     int askedHeight = 0;
     SizedTexture sized;
     std::uint64_t lastUsedFrame = 0;
+    // A few tints at once, kept in place: a tint fading through new values every frame
+    // replaces the least recent one and allocates nothing.
+    std::array<Tinted, 4> tints{};
+    // The same pixels for stretched and modulated copies; made when first asked for.
+    SDL_Texture* stretched = nullptr;
   };
   struct Picture {
     std::string bytes;
@@ -56,8 +92,18 @@ class TextureCache {
   };
 
   Picture* Open(const std::string& folder, const std::string& file);
-  SizedTexture Rasterize(const Picture& picture, const std::string& file, int width, int height);
+  // The picture's ARGB pixels at about that size; null when it cannot be decoded.
+  SDL_Surface* Rasterize(const Picture& picture, int width, int height) const;
+  // Null when the renderer refuses it.
+  SDL_Texture* Upload(SDL_Surface* surface);
+  // The entry's texture for `tint`: baked once the tint has held, modulated until then.
+  SizedTexture Tint(const Picture& picture, const std::string& file, Entry& entry, SDL_Color tint);
+  // The entry's texture for stretched copies, modulated by `tint`.
+  SizedTexture Stretched(const Picture& picture, Entry& entry, SDL_Color tint);
+  // The entry's pixels with `tint` multiplied in; null when they cannot be made.
+  SDL_Texture* Bake(const Picture& picture, const Entry& entry, SDL_Color tint);
   void MarkBroken(const std::string& file, const std::string& why);
+  static void Release(Entry& entry);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Picture> pictures_;

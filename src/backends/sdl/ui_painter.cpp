@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backends/sdl/color_bytes.h"
+#include "backends/sdl/scaled_copy.h"
 #include "platform/render/sprite_catalog.h"
 
 namespace engine::sdl {
@@ -34,18 +35,21 @@ void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
   }
   const int width = std::max(1, static_cast<int>(std::lround(target.w)));
   const int height = std::max(1, static_cast<int>(std::lround(target.h)));
-  const SizedTexture sized = textures_.Get(folder, item.sprite->file, width, height);
+  SizedTexture sized = textures_.Get(folder, item.sprite->file, width, height, tint);
   if (!sized.texture) return;
-  SDL_SetTextureColorMod(sized.texture, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(sized.texture, tint.a);
   const bool unscaled = std::abs(target.w - static_cast<float>(sized.width)) < 1.0f &&
                         std::abs(target.h - static_cast<float>(sized.height)) < 1.0f;
+  if (!unscaled || !IsPlain(sized.mod)) {
+    sized = textures_.Get(folder, item.sprite->file, width, height, tint, TextureUse::Stretch);
+  }
+  SDL_SetTextureColorMod(sized.texture, sized.mod.r, sized.mod.g, sized.mod.b);
+  SDL_SetTextureAlphaMod(sized.texture, sized.mod.a);
   if (unscaled) {
     const SDL_Rect whole{static_cast<int>(std::lround(target.x)),
                          static_cast<int>(std::lround(target.y)), sized.width, sized.height};
     SDL_RenderCopy(renderer_, sized.texture, nullptr, &whole);
   } else {
-    SDL_RenderCopyF(renderer_, sized.texture, nullptr, &target);
+    CopyScaled(renderer_, sized, target);
   }
 }
 

@@ -1,0 +1,39 @@
+// Paints a frame of the world with WebGL: the sprites of the draw list through the main camera,
+// masks as scissor rectangles, then the interface's images and texts on top.
+#pragma once
+
+#include <vector>
+
+#include "backends/web/quad_batch.h"
+#include "backends/web/texture_cache.h"
+#include "platform/render/draw_list.h"
+#include "platform/ui/ui_draw.h"
+
+namespace engine {
+class Camera;
+class World;
+}  // namespace engine
+
+namespace engine::web {
+
+class FramePainter {
+ public:
+  bool Init() { return batch_.Init(); }
+  void Paint(World& world);
+  int drawCalls() const { return batch_.drawCalls(); }
+  // Pictures the last frame left out because the page was still decoding them.
+  int picturesPending() const { return picturesPending_; }
+
+ private:
+  void PaintSprite(const DrawItem& item, const Camera& camera);
+  void PaintImage(const UIDrawItem& item);
+  void PaintText(const UIDrawItem& item);
+
+  QuadBatch batch_;
+  TextureCache textures_;
+  std::vector<DrawItem> drawList_;
+  std::vector<UIDrawItem> uiDrawList_;
+  int picturesPending_ = 0;
+};
+
+}  // namespace engine::web

@@ -1,0 +1,52 @@
+// The GPU's copies of pictures and text lines, made by the browser on first use and freed when
+// they have gone unused for a while (a score that changed, a dialog long closed).
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/ui/ui_draw.h"
+
+namespace engine::web {
+
+struct SizedTexture {
+  GLuint id = 0;  // 0: nothing to draw
+  int width = 0;
+  int height = 0;
+};
+
+class TextureCache {
+ public:
+  TextureCache() = default;
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+  ~TextureCache();
+
+  // The picture file (relative to the art folder) rasterised at width x height pixels.
+  SizedTexture Picture(const std::string& file, int width, int height);
+  // The text's runs in one line, at the largest size up to the item's that fits `maxWidth` x
+  // `maxHeight` pixels.
+  SizedTexture Text(const UIDrawItem& item, float maxWidth, float maxHeight);
+  // Pictures this frame wanted that the page is still decoding.
+  int picturesPending() const { return picturesPending_; }
+  // Counts the frame and now and then frees what has not been drawn for a while.
+  void EndFrame();
+
+ private:
+  struct Entry {
+    SizedTexture texture;
+    std::uint64_t lastUsedFrame = 0;
+  };
+  SizedTexture Use(Entry& entry);
+
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // reused, so a steady frame builds its keys without allocating
+  std::string runs_;
+  std::uint64_t frame_ = 0;
+  int picturesPending_ = 0;
+};
+
+}  // namespace engine::web

@@ -1,0 +1,30 @@
+// The browser calls of web_library.js, as the web backend sees them.
+#pragma once
+
+extern "C" {
+
+void rr_web_init();
+// A texture of the page's decoded picture at width x height pixels; 0 when the picture cannot
+// be had, -1 while the page is still decoding it (ask again next frame).
+int rr_web_picture_texture(const char* file, int width, int height);
+// A texture of one line of coloured runs at the largest size up to fontPixels that fits
+// maxWidth x maxHeight; its size goes to outSize[0], outSize[1].
+int rr_web_text_texture(const char* runs, float fontPixels, float maxWidth, float maxHeight,
+                        int* outSize);
+void rr_web_delete_texture(int id);
+// Top, right, bottom, left in CSS pixels.
+void rr_web_safe_insets(float* out);
+
+void rr_web_audio_play(int channel, const char* clip, int loop, float volume);
+void rr_web_audio_stop(int channel);
+void rr_web_audio_volume(int channel, float volume);
+int rr_web_audio_take_ended(int channel);
+void rr_web_audio_pause(int paused);
+
+// A malloc'd copy of the stored text, or null.
+char* rr_web_storage_get(const char* key);
+int rr_web_storage_set(const char* key, const char* value);
+
+void rr_web_report_frame(double scriptMs, double gameTime, int paused, int picturesPending,
+                         int drawCalls);
+}

@@ -1,0 +1,309 @@
+// The browser's side of the web backend: pictures and text rasterised by the browser into
+// WebGL textures, WebAudio channels, localStorage, the page's safe area, and the figures the
+// tests read. The page (web/app.js) decodes each picture once, when it is first asked for.
+mergeInto(LibraryManager.library, {
+  $rrWeb: {
+    canvas: null,
+    // A canvas of its own for text, so measuring and drawing never wait on a picture.
+    scratch: null,
+    audio: null,
+    buffers: {},
+    channels: [],
+    unlocked: false,
+    suspendedByPage: false,
+
+    scratchContext: function (width, height) {
+      if (!rrWeb.scratch) rrWeb.scratch = document.createElement('canvas');
+      rrWeb.scratch.width = width;
+      rrWeb.scratch.height = height;
+      return rrWeb.scratch.getContext('2d');
+    },
+
+    upload: function (source) {
+      var texture = GLctx.createTexture();
+      var id = GL.getNewId(GL.textures);
+      texture.name = id;
+      GL.textures[id] = texture;
+      GLctx.bindTexture(GLctx.TEXTURE_2D, texture);
+      GLctx.pixelStorei(0x9241 /* UNPACK_PREMULTIPLY_ALPHA_WEBGL */, true);
+      GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, source);
+      GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_MIN_FILTER, GLctx.LINEAR);
+      GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_MAG_FILTER, GLctx.LINEAR);
+      GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_WRAP_S, GLctx.CLAMP_TO_EDGE);
+      GLctx.texParameteri(GLctx.TEXTURE_2D, GLctx.TEXTURE_WRAP_T, GLctx.CLAMP_TO_EDGE);
+      return id;
+    },
+
+    fontCss: function (pixels) {
+      return pixels + 'px RabbitRoadFont, sans-serif';
+    },
+
+    context: function () {
+      if (!rrWeb.audio) {
+        var Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return null;
+        rrWeb.audio = new Context();
+      }
+      return rrWeb.audio;
+    },
+
+    // Decodes a clip from the data package once; later plays reuse the buffer.
+    buffer: function (clip) {
+      var found = rrWeb.buffers[clip];
+      if (found) return found;
+      var context = rrWeb.context();
+      if (!context) return Promise.resolve(null);
+      var promise;
+      try {
+        var bytes = FS.readFile('/data/' + clip);
+        promise = context.decodeAudioData(bytes.buffer.slice(0)).catch(function () {
+          console.warn('rabbit-road: cannot decode the sound ' + clip);
+          return null;
+        });
+      } catch (e) {
+        console.warn('rabbit-road: no sound file ' + clip);
+        promise = Promise.resolve(null);
+      }
+      rrWeb.buffers[clip] = promise;
+      return promise;
+    },
+
+    channel: function (index) {
+      while (rrWeb.channels.length <= index) {
+        rrWeb.channels.push({ source: null, gain: null, volume: 1, ended: false, serial: 0 });
+      }
+      return rrWeb.channels[index];
+    },
+
+    stop: function (channel) {
+      if (channel.source) {
+        channel.source.onended = null;
+        try { channel.source.stop(); } catch (e) {}
+        channel.source.disconnect();
+        channel.source = null;
+      }
+    },
+  },
+
+  rr_web_init__deps: ['$rrWeb'],
+  rr_web_init: function () {
+    rrWeb.canvas = Module['canvas'];
+    // Phones start sound only from a touch: the first one unlocks the audio context.
+    var unlock = function () {
+      var context = rrWeb.context();
+      if (context && context.state !== 'running' && !rrWeb.suspendedByPage) context.resume();
+      rrWeb.unlocked = true;
+    };
+    ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
+      window.addEventListener(name, unlock, { capture: true, passive: true });
+    });
+    window.addEventListener('pagehide', function () {
+      Module['_rr_web_page_hidden']();
+    });
+    window.rabbitRoad = window.rabbitRoad || {};
+    window.rabbitRoad.frames = 0;
+    window.rabbitRoad.scriptMs = [];
+    window.rabbitRoad.audioState = function () {
+      return rrWeb.audio ? rrWeb.audio.state : 'none';
+    };
+  },
+
+  rr_web_picture_texture__deps: ['$rrWeb'],
+  rr_web_picture_texture: function (file, width, height) {
+    var name = UTF8ToString(file);
+    var art = Module['art'] || {};
+    var image = art[name];
+    if (image === null) return 0;
+    if (image === undefined) {
+      if (Module['requestPicture']) Module['requestPicture'](name);
+      return -1;
+    }
+    var context = rrWeb.scratchContext(width, height);
+    context.clearRect(0, 0, width, height);
+    context.drawImage(image, 0, 0, width, height);
+    return rrWeb.upload(rrWeb.scratch);
+  },
+
+  // `runs` is colour (#RRGGBBAA), a unit separator, the text, a record separator, for each run.
+  // Shrinks the font until the line fits the rectangle, as the desktop's text painter does.
+  rr_web_text_texture__deps: ['$rrWeb'],
+  rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, outSize) {
+    var parts = UTF8ToString(runs).split('\x1e').filter(function (part) { return part.length; })
+      .map(function (part) {
+        var split = part.indexOf('\x1f');
+        return { color: part.slice(0, split), text: part.slice(split + 1) };
+      });
+    var context = rrWeb.scratchContext(1, 1);
+    var size = Math.max(1, Math.round(fontPixels));
+    var width = 0;
+    var ascent = 0;
+    var descent = 0;
+    var measure = function () {
+      context.font = rrWeb.fontCss(size);
+      width = 0;
+      parts.forEach(function (part) { width += context.measureText(part.text).width; });
+      var metrics = context.measureText('Hg');
+      ascent = metrics.fontBoundingBoxAscent || size * 0.8;
+      descent = metrics.fontBoundingBoxDescent || size * 0.2;
+    };
+    measure();
+    while (size > 1 && (width > maxWidth || ascent + descent > maxHeight)) {
+      var ratio = Math.min(width > 0 ? maxWidth / width : 1,
+                           ascent + descent > 0 ? maxHeight / (ascent + descent) : 1);
+      size = Math.max(1, Math.min(size - 1, Math.floor(size * ratio)));
+      measure();
+    }
+    var textureWidth = Math.max(1, Math.ceil(width));
+    var textureHeight = Math.max(1, Math.ceil(ascent + descent));
+    context = rrWeb.scratchContext(textureWidth, textureHeight);
+    context.clearRect(0, 0, textureWidth, textureHeight);
+    context.font = rrWeb.fontCss(size);
+    context.textBaseline = 'alphabetic';
+    var pen = 0;
+    parts.forEach(function (part) {
+      context.fillStyle = part.color;
+      context.fillText(part.text, pen, ascent);
+      pen += context.measureText(part.text).width;
+    });
+    HEAP32[outSize >> 2] = textureWidth;
+    HEAP32[(outSize >> 2) + 1] = textureHeight;
+    return rrWeb.upload(rrWeb.scratch);
+  },
+
+  rr_web_delete_texture: function (id) {
+    var texture = GL.textures[id];
+    if (!texture) return;
+    GLctx.deleteTexture(texture);
+    GL.textures[id] = null;
+  },
+
+  // The safe area's insets in CSS pixels (top, right, bottom, left), from the page's probe
+  // element whose padding is env(safe-area-inset-*).
+  rr_web_safe_insets: function (out) {
+    var probe = document.getElementById('safe-area');
+    var values = [0, 0, 0, 0];
+    if (probe) {
+      var style = getComputedStyle(probe);
+      values = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft]
+        .map(function (value) { return parseFloat(value) || 0; });
+    }
+    for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = values[i];
+  },
+
+  rr_web_audio_play__deps: ['$rrWeb'],
+  rr_web_audio_play: function (index, clipPointer, loop, volume) {
+    var clip = UTF8ToString(clipPointer);
+    var channel = rrWeb.channel(index);
+    rrWeb.stop(channel);
+    channel.ended = false;
+    channel.volume = volume;
+    var serial = ++channel.serial;
+    var context = rrWeb.context();
+    if (!context) {
+      channel.ended = !loop;
+      return;
+    }
+    rrWeb.buffer(clip).then(function (buffer) {
+      // A later play or stop on this channel has taken over while the clip was decoding.
+      if (serial !== channel.serial) return;
+      if (!buffer) {
+        channel.ended = !loop;
+        return;
+      }
+      if (!channel.gain) {
+        channel.gain = context.createGain();
+        channel.gain.connect(context.destination);
+      }
+      channel.gain.gain.value = channel.volume;
+      var source = context.createBufferSource();
+      source.buffer = buffer;
+      source.loop = !!loop;
+      source.connect(channel.gain);
+      source.onended = function () {
+        if (channel.source === source) {
+          channel.source = null;
+          channel.ended = true;
+        }
+      };
+      channel.source = source;
+      source.start();
+    });
+  },
+
+  rr_web_audio_stop__deps: ['$rrWeb'],
+  rr_web_audio_stop: function (index) {
+    var channel = rrWeb.channel(index);
+    ++channel.serial;
+    rrWeb.stop(channel);
+  },
+
+  rr_web_audio_volume__deps: ['$rrWeb'],
+  rr_web_audio_volume: function (index, volume) {
+    var channel = rrWeb.channel(index);
+    channel.volume = volume;
+    if (channel.gain) channel.gain.gain.value = volume;
+  },
+
+  // True once per one-shot clip that has played to its end.
+  rr_web_audio_take_ended__deps: ['$rrWeb'],
+  rr_web_audio_take_ended: function (index) {
+    var channel = rrWeb.channel(index);
+    var ended = channel.ended;
+    channel.ended = false;
+    return ended ? 1 : 0;
+  },
+
+  // Music and sounds stop with game time while the page is out of sight.
+  rr_web_audio_pause__deps: ['$rrWeb'],
+  rr_web_audio_pause: function (paused) {
+    rrWeb.suspendedByPage = !!paused;
+    if (!rrWeb.audio) return;
+    if (paused) {
+      rrWeb.audio.suspend();
+    } else if (rrWeb.unlocked) {
+      rrWeb.audio.resume();
+    }
+  },
+
+  // Null when the key is absent or storage is refused (a private window may refuse it).
+  rr_web_storage_get: function (keyPointer) {
+    var value = null;
+    try {
+      value = window.localStorage.getItem(UTF8ToString(keyPointer));
+    } catch (e) {
+      console.warn('rabbit-road: storage cannot be read: ' + e);
+    }
+    if (value === null) return 0;
+    var length = lengthBytesUTF8(value) + 1;
+    var pointer = _malloc(length);
+    stringToUTF8(value, pointer, length);
+    return pointer;
+  },
+
+  rr_web_storage_set: function (keyPointer, valuePointer) {
+    try {
+      window.localStorage.setItem(UTF8ToString(keyPointer), UTF8ToString(valuePointer));
+      return 1;
+    } catch (e) {
+      console.warn('rabbit-road: storage cannot be written: ' + e);
+      return 0;
+    }
+  },
+
+  // What the page's tests and figures read: frames shown, the script time of recent frames,
+  // when the first frame was shown and the first with every picture in it, the game clock and
+  // the last frame's WebGL draw calls.
+  rr_web_report_frame: function (scriptMs, gameTime, paused, picturesPending, drawCalls) {
+    var stats = window.rabbitRoad;
+    if (stats.frames === 0) stats.firstFrameMs = performance.now();
+    if (picturesPending === 0 && stats.firstWholeFrameMs === undefined) {
+      stats.firstWholeFrameMs = performance.now();
+    }
+    stats.frames += 1;
+    stats.gameTime = gameTime;
+    stats.paused = !!paused;
+    stats.drawCalls = drawCalls;
+    stats.scriptMs.push(scriptMs);
+    if (stats.scriptMs.length > 600) stats.scriptMs.shift();
+  },
+});

@@ -1,0 +1,206 @@
+// The game in a phone's browser, played by touch: it loads cleanly, play leads from home into
+// the game, a road walked with swipes reaches the carrot, the best score outlives a reload, a
+// step off the road falls and goes home, it starts offline, sound unlocks on the first touch, a
+// hidden page stops the game clock, and a lost WebGL context comes back.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  enterGame, gameState, launch, newPhone, openGame, screenshot, startServer, swipe, swipeFor,
+  waitForFrames, waitForLine, waitUntilRabbitCanHop, watchConsole,
+} from './support/phone.mjs';
+
+let browser;
+let server;
+let url;
+
+before(async () => {
+  browser = await launch();
+  ({ server, url } = await startServer());
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Hops along the road from its start to its end, each hop a swipe once the rabbit may move.
+async function walkRoad(page) {
+  await waitUntilRabbitCanHop(page);
+  const { road } = await gameState(page);
+  assert.ok(road.length >= 2, `a road to walk: ${JSON.stringify(road)}`);
+  for (let i = 0; i + 1 < road.length; ++i) {
+    await waitUntilRabbitCanHop(page);
+    assert.deepEqual((await gameState(page)).cell, road[i], 'the rabbit stands on the road');
+    const move = [road[i + 1][0] - road[i][0], road[i + 1][1] - road[i][1]];
+    await swipe(page, ...swipeFor(move));
+  }
+}
+
+test('the page loads at phone size with no console error, draws at three pixels per point and follows a turn',
+  async () => {
+    const phone = await newPhone(browser);
+    const page = await phone.newPage();
+    const watched = watchConsole(page);
+    await openGame(page, url);
+    await waitForFrames(page, 30);
+    const canvas = await page.evaluate(() => {
+      const element = document.getElementById('canvas');
+      return { width: element.width, height: element.height, scrollY: window.scrollY };
+    });
+    assert.deepEqual(canvas, { width: 1170, height: 2532, scrollY: 0 });
+    await screenshot(page, 'game-start.png');
+    // Turned on its side, the phone's canvas follows.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 2532, null,
+      { timeout: 5000 });
+    assert.equal(await page.evaluate(() => document.getElementById('canvas').height), 1170);
+    assert.deepEqual(watched.errors, []);
+    await phone.close();
+  });
+
+test('swipes walk level 1 to the carrot, and the best score survives a reload', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  const watched = watchConsole(page);
+  await openGame(page, url);
+  assert.equal((await gameState(page)).scene, 'Home', 'the game opens at home');
+  const seen = new Set();
+  await enterGame(page, {
+    beforeTap: async ({ scene }) => {
+      if (!seen.has(scene)) await screenshot(page, `${scene.toLowerCase()}.png`);
+      seen.add(scene);
+    },
+  });
+  assert.ok(seen.has('Home'), 'play was pressed at home');
+  await waitForLine(page, watched, 'best 0');
+  assert.equal((await gameState(page)).level, 1);
+  await walkRoad(page);
+  // The game names the level just cleared.
+  await waitForLine(page, watched, 'Finished! Next level: 1');
+  await screenshot(page, 'game-level-1-cleared.png');
+
+  // The reload's pagehide keeps what the win stored; the new page reads it back.
+  watched.lines.length = 0;
+  await page.reload();
+  await waitForFrames(page, 5);
+  await enterGame(page);
+  await waitForLine(page, watched, 'best 1');
+  const stored = await page.evaluate(() => localStorage.getItem('rabbit-road/preferences.json'));
+  assert.equal(JSON.parse(stored).best, 1);
+  assert.deepEqual(watched.errors, []);
+  await phone.close();
+});
+
+test('a step off the road drops the rabbit in the water and the game goes home', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  const watched = watchConsole(page);
+  await openGame(page, url);
+  await enterGame(page);
+  await waitUntilRabbitCanHop(page);
+  // The row below the road's start is never part of the road.
+  await swipe(page, ...swipeFor([0, -1]));
+  await waitForLine(page, watched, "You're dead! Restart Game");
+  await screenshot(page, 'game-fall.png');
+  await page.waitForFunction(() => window.rabbitRoad.state().scene === 'Home', null,
+    { timeout: 20000 });
+  assert.deepEqual(watched.errors, []);
+  await phone.close();
+});
+
+test('with the server gone after the first visit, a reload still starts the game', async () => {
+  const { server: ownServer, url: ownUrl } = await startServer();
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  await openGame(page, ownUrl);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
+    }
+  });
+  await new Promise((done) => ownServer.close(done));
+  ownServer.closeAllConnections();
+  const watched = watchConsole(page);
+  await page.reload();
+  await waitForFrames(page, 10);
+  assert.deepEqual(watched.errors, []);
+  await phone.close();
+});
+
+test('the first touch unlocks sound', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  await openGame(page, url);
+  assert.notEqual(await page.evaluate(() => window.rabbitRoad.audioState()), 'running');
+  await swipe(page, { x: 100, y: 700 }, { x: 100, y: 700 }, 1);
+  await page.waitForFunction(() => window.rabbitRoad.audioState() === 'running', null,
+    { timeout: 5000 });
+  await phone.close();
+});
+
+test('a hidden page stops the game clock, and it runs on when the page is back', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  await openGame(page, url);
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    Object.defineProperty(document, 'visibilityState',
+      { configurable: true, get: () => (value ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const clock = () => page.evaluate(() => ({
+    time: window.rabbitRoad.gameTime, frames: window.rabbitRoad.frames,
+    paused: window.rabbitRoad.paused,
+  }));
+
+  await setHidden(true);
+  await waitForFrames(page, (await clock()).frames + 2);
+  const hidden = await clock();
+  await waitForFrames(page, hidden.frames + 20);
+  const stillHidden = await clock();
+  assert.equal(stillHidden.paused, true);
+  assert.equal(stillHidden.time, hidden.time, 'no game time passes out of sight');
+
+  await setHidden(false);
+  await waitForFrames(page, stillHidden.frames + 20);
+  const back = await clock();
+  assert.equal(back.paused, false);
+  assert.ok(back.time > stillHidden.time, 'game time runs again');
+  await phone.close();
+});
+
+test('when the browser takes WebGL away and gives it back, the game draws again', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  const watched = watchConsole(page);
+  await openGame(page, url);
+  await enterGame(page);
+  // The road stands and the rabbit is on it.
+  await waitUntilRabbitCanHop(page);
+  const lose = await page.evaluateHandle(
+    () => document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context'));
+  await lose.evaluate((extension) => extension.loseContext());
+  const lost = await page.evaluate(() => window.rabbitRoad.frames);
+  await waitForFrames(page, lost + 10);
+  assert.equal(await page.evaluate(() => window.rabbitRoad.drawCalls), 0, 'nothing drawn meanwhile');
+  await lose.evaluate((extension) => extension.restoreContext());
+  await page.waitForFunction(() => window.rabbitRoad.drawCalls > 1, null, { timeout: 10000 });
+  await screenshot(page, 'game-webgl-restored.png');
+  assert.deepEqual(watched.errors, []);
+  await phone.close();
+});
+
+test('a notch and a home bar become the game\'s safe area, in device pixels', async () => {
+  const phone = await newPhone(browser);
+  const page = await phone.newPage();
+  const cdp = await phone.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride',
+    { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await openGame(page, url);
+  // y up: the home bar is at the bottom of the screen.
+  assert.deepEqual((await gameState(page)).safeArea,
+    { x: 0, y: 34 * 3, width: 1170, height: 2532 - (47 + 34) * 3 });
+  await screenshot(page, 'home-notch.png');
+  await phone.close();
+});

@@ -1,0 +1,147 @@
+// A phone for the page's tests: Debian's chromium through playwright-core at 390 x 844 CSS
+// pixels, three device pixels to one, with touch; the built game served from loopback; swipes
+// as real touch events through the DevTools protocol; the console's lines kept.
+import { chromium } from 'playwright-core';
+import { accessSync, constants, mkdirSync } from 'node:fs';
+import { delimiter, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../../../tools/serve-web.mjs';
+
+export const root = fileURLToPath(new URL('../../../', import.meta.url));
+export const webFolder = join(root, 'build/web');
+export const shotFolder = join(root, 'build/web-test-shots');
+
+// $RR_CHROMIUM, else the first chromium on PATH: a user's browser may live elsewhere.
+export function chromiumPath() {
+  if (process.env.RR_CHROMIUM) return process.env.RR_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(folder, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {}
+    }
+  }
+  throw new Error('no chromium on PATH; install it (tools/install-deps.sh) or set RR_CHROMIUM');
+}
+
+export function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    // No calls home from a machine whose network is closed.
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+export function startServer() {
+  return serve(webFolder);
+}
+
+export function newPhone(browser) {
+  return browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    isMobile: true,
+    hasTouch: true,
+  });
+}
+
+// Console lines and page errors, for the whole life of the page (reloads included).
+export function watchConsole(page) {
+  const lines = [];
+  const errors = [];
+  page.on('console', (message) => {
+    lines.push(message.text());
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  return { lines, errors };
+}
+
+export async function waitForLine(page, watched, line, timeout = 20000) {
+  const deadline = Date.now() + timeout;
+  while (!watched.lines.includes(line)) {
+    if (Date.now() > deadline) {
+      throw new Error(`no console line "${line}" within ${timeout} ms; seen: ${watched.lines.join(' | ')}`);
+    }
+    await page.waitForTimeout(50);
+  }
+}
+
+// Opens the game and waits for it to show frames.
+export async function openGame(page, url, query = '') {
+  await page.goto(url + query);
+  await waitForFrames(page, 5);
+}
+
+export async function waitForFrames(page, count, timeout = 20000) {
+  await page.waitForFunction(
+    (wanted) => window.rabbitRoad && window.rabbitRoad.state && window.rabbitRoad.frames >= wanted,
+    count, { timeout });
+}
+
+export function gameState(page) {
+  return page.evaluate(() => window.rabbitRoad.state());
+}
+
+// Waits until the rabbit may hop and stands still.
+export async function waitUntilRabbitCanHop(page, timeout = 20000) {
+  await page.waitForFunction(() => {
+    const state = window.rabbitRoad.state();
+    return state.canControl && state.resting;
+  }, null, { timeout, polling: 50 });
+}
+
+// A finger put down at `from` (CSS pixels), moved in steps to `to` and lifted.
+export async function swipe(page, from, to, steps = 4) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(0) });
+  for (let step = 1; step <= steps; ++step) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(step / steps) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+// A finger put down on the middle of a control's screen rectangle (pixels, y up) and lifted.
+export async function tap(page, rect, screenHeight) {
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const point = { x: (rect.x + rect.width / 2) / ratio,
+    y: (screenHeight - rect.y - rect.height / 2) / ratio };
+  await swipe(page, point, point, 0);
+}
+
+// From wherever the page is (home, a story chapter), presses on into the "Game" scene as a
+// player would: play at home, continue at the end of a chapter. `beforeTap(state)` runs before
+// each tap.
+export async function enterGame(page, { beforeTap = async () => {}, timeout = 30000 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const state = await gameState(page);
+    if (state.scene === 'Game') return;
+    if (Date.now() > deadline) throw new Error(`still not playing: ${JSON.stringify(state)}`);
+    const control = state.scene === 'Home' ? state.play : state.continue;
+    if (control) {
+      await beforeTap(state);
+      await tap(page, control, state.screenHeight);
+    }
+    // The loader's wipe and the button's own animation take a moment.
+    await page.waitForTimeout(control ? 1000 : 100);
+  }
+}
+
+// A swipe of 120 CSS pixels from the screen's middle for a road step (x right, y up).
+export function swipeFor(move) {
+  const from = { x: 195, y: 500 };
+  return [from, { x: from.x + 120 * move[0], y: from.y - 120 * move[1] }];
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(shotFolder, { recursive: true });
+  const path = join(shotFolder, name);
+  await page.screenshot({ path });
+  return path;
+}
