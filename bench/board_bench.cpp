@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,9 +21,9 @@
 #include <vector>
 
 #include "board_server.h"
+#include "game_signer.h"
 #include "key_files.h"
 #include "redis_process.h"
-#include "score_signer.h"
 
 extern char** environ;
 
@@ -65,10 +66,10 @@ struct Bench {
     sqliteNormal = Start(settings);
     settings.store = "redis";
     settings.redis.port = redis->port();
-    settings.redis.connections = 32;
+    settings.redis.connections = settings.limits.threads;  // no request waits for one
     redisService = Start(settings);
 
-    const auto signer = board::ScoreSigner::FromXmlFile(folder + "/game-private-key.xml", error);
+    const auto signer = board::GameSigner::FromXmlFile(folder + "/game-private-key.xml", error);
     if (!signer) Fail(error);
     std::mt19937 random(7);
     for (int i = 0; i < kSignedMessages; ++i) {
@@ -143,7 +144,15 @@ void ReportLatency(benchmark::State& state, std::vector<double>& microseconds) {
   state.counters["p99_us"] = benchmark::Counter(at(0.99), benchmark::Counter::kAvgThreads);
 }
 
-// One request per iteration, from this thread's own keep-alive connection.
+double CpuMicroseconds(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// One request per iteration, from this thread's own keep-alive connection. The clients run in
+// this process beside the service: the CPU column is the clients' own time per request, and
+// service_cpu_us the rest of the process's, so a client that burns the machine shows.
 template <typename Target>
 void Requests(benchmark::State& state, Target target) {
   Bench& bench = Shared();
@@ -153,7 +162,13 @@ void Requests(benchmark::State& state, Target target) {
   size_t next = static_cast<size_t>(state.thread_index()) * 97;
   // The connection and its TLS handshake are made before the clock runs.
   client->Get(target(next++).c_str());
+  double processStart = 0, clientStart = 0;
   for (auto _ : state) {
+    // The first pass starts once every client is connected and waiting at the start.
+    if (clientStart == 0) {
+      clientStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+      if (state.thread_index() == 0) processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
+    }
     const auto start = std::chrono::steady_clock::now();
     const auto result = client->Get(target(next++).c_str());
     const auto end = std::chrono::steady_clock::now();
@@ -163,6 +178,12 @@ void Requests(benchmark::State& state, Target target) {
     }
     latencies.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
+  // Each counter is summed over the clients and shared out over all their requests.
+  const double clientCpu = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID) - clientStart;
+  const double processCpu =
+      state.thread_index() == 0 ? CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart : 0;
+  state.counters["service_cpu_us"] =
+      benchmark::Counter(processCpu - clientCpu, benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
   ReportLatency(state, latencies);
 }

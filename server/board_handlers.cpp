@@ -13,9 +13,10 @@ Reply Refuse(int status, const std::string& why) {
   return {status, why + "\n"};
 }
 
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+
 Reply Json(const nlohmann::ordered_json& value) {
-  return {200, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-          "application/json; charset=utf-8"};
+  return {200, value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJsonType};
 }
 
 bool IsLetter(char c) {
@@ -68,6 +69,11 @@ Reply BoardHandlers::Leaderboard(const std::string& query) const {
     }
     for (char& c : board) c = static_cast<char>(c & ~0x20);
   }
+  // The version is taken before the rows: rows newer than their version only cost a read more.
+  const auto version = store_->BoardVersion(settings_.gameId, board);
+  if (version) {
+    if (const auto kept = answers_.Find(board, *version)) return {200, *kept, kJsonType};
+  }
   std::vector<BoardRow> rows;
   if (!store_->Top(settings_.gameId, board, kBoardSize, rows)) {
     return Refuse(503, "the board could not be read");
@@ -76,7 +82,9 @@ Reply BoardHandlers::Leaderboard(const std::string& query) const {
   for (const BoardRow& row : rows) {
     answer[row.playerId] = {{"name", row.name}, {"region", row.region}, {"score", row.score}};
   }
-  return Json(answer);
+  Reply reply = Json(answer);
+  if (version) answers_.Keep(board, *version, std::make_shared<const std::string>(reply.body));
+  return reply;
 }
 
 Reply BoardHandlers::Country(const std::string& peerAddress,

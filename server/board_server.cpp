@@ -34,9 +34,11 @@ int Bind(httplib::Server& http, const std::string& host, int port) {
   return static_cast<WideBacklogServer<Http>&>(http).Bind(host, port);
 }
 
-void Send(const Reply& reply, httplib::Response& response) {
+// The reply's text moves into the response rather than being copied.
+void Send(Reply&& reply, httplib::Response& response) {
   response.status = reply.status;
-  response.set_content(reply.body, reply.contentType.c_str());
+  response.body = std::move(reply.body);
+  response.set_header("Content-Type", reply.contentType);
 }
 
 }  // namespace

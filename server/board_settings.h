@@ -17,7 +17,7 @@ struct SqliteSettings {
 struct RedisSettings {
   std::string host = "127.0.0.1";
   int port = 6379;
-  int connections = 8;
+  int connections = 64;  // as many as the connections served at once, so no request waits for one
   std::string keyPrefix = "rr";
 };
 

@@ -9,12 +9,16 @@ namespace board {
 
 namespace {
 
-// KEYS: global board, region board, names, regions. ARGV: score, player id, name, region.
+// KEYS: global board, region board, names, regions, version. ARGV: score, player id, name,
+// region. The game's one version moves with every submission, in the same script, so no process
+// sees the new rows at the old version. One for all boards: a new name shows on every board the
+// player is on, not only on the two submitted to.
 constexpr const char* kSubmitScript =
     "local rose = redis.call('ZADD', KEYS[1], 'GT', 'CH', ARGV[1], ARGV[2])\n"
     "redis.call('ZADD', KEYS[2], 'GT', ARGV[1], ARGV[2])\n"
     "redis.call('HSET', KEYS[3], ARGV[2], ARGV[3])\n"
     "if rose == 1 then redis.call('HSET', KEYS[4], ARGV[2], ARGV[4]) end\n"
+    "redis.call('INCR', KEYS[5])\n"
     "return rose\n";
 
 // KEYS: board, names, regions. ARGV: how many. One round trip gives the ranked ids with their
@@ -120,10 +124,11 @@ std::string RedisStore::PlayersKey(const std::string& gameId, const char* field)
 bool RedisStore::Submit(const Submission& submission) {
   auto connection = connections_.Borrow();
   const auto replies = connection->Pipeline(
-      {{"EVAL", kSubmitScript, "4", BoardKey(submission.gameId, kGlobalBoard),
+      {{"EVAL", kSubmitScript, "5", BoardKey(submission.gameId, kGlobalBoard),
         BoardKey(submission.gameId, submission.region), PlayersKey(submission.gameId, "names"),
-        PlayersKey(submission.gameId, "regions"), std::to_string(submission.score),
-        submission.playerId, submission.name, submission.region}});
+        PlayersKey(submission.gameId, "regions"), PlayersKey(submission.gameId, "version"),
+        std::to_string(submission.score), submission.playerId, submission.name,
+        submission.region}});
   if (replies.empty() || replies[0]->type != REDIS_REPLY_INTEGER) {
     if (!replies.empty() && replies[0]->type == REDIS_REPLY_ERROR) {
       std::fprintf(stderr, "rabbit-road-board: Redis refused a submission: %s\n", replies[0]->str);
@@ -157,6 +162,14 @@ bool RedisStore::Top(const std::string& gameId, const std::string& board, int li
                     std::atoi(ReplyText(ranked.element[2 * i + 1]).c_str())});
   }
   return true;
+}
+
+std::optional<std::uint64_t> RedisStore::BoardVersion(const std::string& gameId,
+                                                      const std::string&) {
+  auto connection = connections_.Borrow();
+  const auto replies = connection->Pipeline({{"GET", PlayersKey(gameId, "version")}});
+  if (replies.empty() || replies[0]->type != REDIS_REPLY_STRING) return std::nullopt;
+  return std::strtoull(replies[0]->str, nullptr, 10);
 }
 
 }  // namespace board

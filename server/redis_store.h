@@ -22,13 +22,18 @@ class RedisStore final : public ScoreStore {
   bool Submit(const Submission& submission) override;
   bool Top(const std::string& gameId, const std::string& board, int limit,
            std::vector<BoardRow>& rows) override;
+  // The game's count of submissions, kept in Redis beside the boards, so every process sharing
+  // the store sees a change as soon as it is acknowledged.
+  std::optional<std::uint64_t> BoardVersion(const std::string& gameId,
+                                            const std::string& board) override;
 
  private:
   explicit RedisStore(const RedisSettings& settings);
   // The keys of one game share a hash tag, so a submission's keys sit in one cluster slot.
   std::string BoardKey(const std::string& gameId, const std::string& board) const;
   // One hash per game for the players' latest names, one for the regions of their global bests,
-  // so a board's hundred rows are read with one lookup each rather than a hundred.
+  // so a board's hundred rows are read with one lookup each rather than a hundred; one more
+  // key for the game's version.
   std::string PlayersKey(const std::string& gameId, const char* field) const;
 
   RedisSettings settings_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,12 @@ class ScoreStore {
   // player id, highest first, so both stores answer in the same order. False on a store fault.
   virtual bool Top(const std::string& gameId, const std::string& board, int limit,
                    std::vector<BoardRow>& rows) = 0;
+  // A number that moves whenever a submission lands on a board of the game, and moves before
+  // that submission is acknowledged: an answer read after the board stood at a version may be
+  // given again while the board still stands there. Nothing when the store cannot tell (a fault,
+  // or a game no submission has touched yet); the board is then read afresh.
+  virtual std::optional<std::uint64_t> BoardVersion(const std::string& gameId,
+                                                    const std::string& board) = 0;
 };
 
 }  // namespace board

@@ -154,6 +154,8 @@ void SqliteStore::CommitLoop() {
       batch.swap(queue_);
     }
     const bool stored = Write(batch);
+    // Before anyone hears back, so a read after the acknowledgement never gets an older answer.
+    committedBatches_.fetch_add(1, std::memory_order_release);
     {
       std::lock_guard lock(queueMutex_);
       for (Pending* pending : batch) pending->done = true, pending->stored = stored;
@@ -207,6 +209,10 @@ bool SqliteStore::Top(const std::string& gameId, const std::string& board, int l
   sqlite3_reset(top);
   sqlite3_clear_bindings(top);
   return result == SQLITE_DONE;
+}
+
+std::optional<std::uint64_t> SqliteStore::BoardVersion(const std::string&, const std::string&) {
+  return committedBatches_.load(std::memory_order_acquire);
 }
 
 }  // namespace board

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,10 @@ class SqliteStore final : public ScoreStore {
   bool Submit(const Submission& submission) override;
   bool Top(const std::string& gameId, const std::string& board, int limit,
            std::vector<BoardRow>& rows) override;
+  // One count for every board, moved by each committed batch: this process is the file's one
+  // writer, so it knows of every change without asking the database.
+  std::optional<std::uint64_t> BoardVersion(const std::string& gameId,
+                                            const std::string& board) override;
 
  private:
   SqliteStore();
@@ -41,6 +46,7 @@ class SqliteStore final : public ScoreStore {
   std::condition_variable committed_;
   std::vector<Pending*> queue_;
   bool closing_ = false;
+  std::atomic<std::uint64_t> committedBatches_ = 0;
   std::thread committer_;
   ConnectionPool<SqliteConnection> readers_;
 };

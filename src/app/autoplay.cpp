@@ -3,10 +3,12 @@
 #include "game/button_play_script.h"
 #include "game/game_controller.h"
 #include "map/map_controller.h"
+#include "online/ui_dialog_player_name_script.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_element.h"
+#include "platform/ui/ui_input_field.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
 #include "scenes/home_scene.h"
@@ -24,6 +26,7 @@ constexpr int kTapFinger = 8;
 void Autoplay::Feed(const engine::World& world, engine::Input& input) {
   const std::string& scene = world.activeSceneName();
   if (scene == kHomeSceneName) {
+    if (AnswerNameDialog(world, input)) return;
     ButtonPlayScript* play = world.FindComponent<ButtonPlayScript>();
     if (play && play->isActiveAndEnabled()) TapOnce(world, *play, kHomePause, input);
   } else if (scene == kStorySceneName) {
@@ -33,6 +36,19 @@ void Autoplay::Feed(const engine::World& world, engine::Input& input) {
   } else if (scene == kGameSceneName) {
     Feed(input);
   }
+}
+
+bool Autoplay::AnswerNameDialog(const engine::World& world, engine::Input& input) {
+  UIDialogPlayerNameScript* dialog = world.FindComponent<UIDialogPlayerNameScript>();
+  if (!dialog || !dialog->isActiveAndEnabled()) return false;
+  engine::UIInputField* field = dialog->textPlayerName.Get();
+  engine::UIButton* ok = dialog->buttonOk.Get();
+  if (field && field->text().empty()) {
+    input.AddText(kBotName);
+  } else if (ok && ok->isActiveAndEnabled()) {
+    TapOnce(world, *ok, kNamePause, input);
+  }
+  return true;
 }
 
 void Autoplay::TapOnce(const engine::World& world, engine::Component& control, double pause,

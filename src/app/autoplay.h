@@ -21,6 +21,10 @@ class Autoplay {
   // continue button before it presses it, in game seconds: long enough to see them.
   static constexpr double kHomePause = 1.5;
   static constexpr double kStoryPause = 2.0;
+  // The name the bot types when the home screen asks for one, and how long it looks at the
+  // name it typed before it presses OK.
+  static constexpr const char* kBotName = "Sunny Hopper";
+  static constexpr double kNamePause = 1.0;
 
   // failAtLevel 0 plays for ever.
   explicit Autoplay(int failAtLevel = 0) : failAtLevel_(failAtLevel) {}
@@ -36,6 +40,9 @@ class Autoplay {
   // already.
   void TapOnce(const engine::World& world, engine::Component& control, double pause,
                engine::Input& input);
+
+  // With the name dialog open: types a name, then presses OK. False when no dialog is open.
+  bool AnswerNameDialog(const engine::World& world, engine::Input& input);
 
   int failAtLevel_;
   engine::Ref<engine::Component> tapped_;   // the last control tapped

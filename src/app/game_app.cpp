@@ -10,6 +10,7 @@
 #include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
+#include "online/flag_images.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
@@ -74,6 +75,7 @@ int RunGame(const AppOptions& options) {
   }
   engine::WorldSetup setup = GameWorldSetup(&preferences);
   engine::SetUpWorld(world, *backend, setup);
+  AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
   // live for the whole run.
   world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {

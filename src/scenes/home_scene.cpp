@@ -9,6 +9,7 @@
 #include "platform/physics/physics_shape.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "scenes/home_dialogs.h"
 #include "scenes/home_tuning.h"
 #include "scenes/home_ui_parts.h"
 #include "widgets/random_blink_script.h"
@@ -100,6 +101,7 @@ void BuildHomeScene(World& world) {
   BuildSurvivors(world);
   BuildHomeBeach(world);
   BuildHomeInterface(world);
+  BuildHomeBoards(world);
   AddEventSystem(world);
 }
 

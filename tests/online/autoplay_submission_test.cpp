@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_options.h"
+#include "app/autoplay.h"
 #include "app/game_app.h"
 #include "platform/storage/text_file.h"
 #include "support/log_capture.h"
@@ -61,7 +62,9 @@ TEST(AutoplaySubmission, EachNewBestIsSubmittedOnceAndSigned) {
   ASSERT_EQ(received.size(), 3u);
   for (int score = 1; score <= 3; ++score) {
     const auto& request = received[static_cast<std::size_t>(score - 1)];
-    const std::string message = "rabbitroad:" + std::to_string(score) + "::GB:" + deviceId;
+    // The bot named itself when the home screen asked for a name.
+    const std::string message = "rabbitroad:" + std::to_string(score) + ":" +
+                                rabbit::Autoplay::kBotName + ":GB:" + deviceId;
     EXPECT_EQ(request.query.at("m"), message);
     EXPECT_TRUE(testing_support::VerifiesWithTestKey(
         message, testing_support::HexToBytes(request.query.at("s"))));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board_fixture.h"
+#include "platform/net/url.h"
 
 namespace board {
 namespace {
@@ -97,6 +98,62 @@ TEST_P(BoardBehaviour, NamesComeBackExactlyAsTheyWereSent) {
   EXPECT_EQ(50, Board("SE")[DeviceId(99)]["score"]);
 }
 
+// Boards are answered from what was written for them before, until a submission changes
+// them: every read after an acknowledged submission must show it, on each board it touches,
+// and on the boards it does not touch where the player's new name shows. With Redis a second
+// service shares the store, as on another machine, and holds answers of its own.
+TEST_P(BoardBehaviour, EveryReadAfterAnAcknowledgedSubmissionShowsIt) {
+  std::unique_ptr<BoardServer> second;
+  std::unique_ptr<httplib::SSLClient> secondClient;
+  if (GetParam() == StoreKind::kRedis) {
+    std::string error;
+    second = BoardServer::Create(settings_, error);
+    ASSERT_TRUE(second) << error;
+    second->Start();
+    secondClient = NewClientFor(second->port());
+  }
+  const std::string gil = DeviceId(7), hal = DeviceId(8);
+  const auto Signed = [&](int score, const char* name, const char* region,
+                          const std::string& device) {
+    const std::string message = Message(score, name, region, device);
+    return SubmitTarget(message, signer_->Sign(message));
+  };
+  const std::string forged = Message(99, "Gil", "US", gil);
+  struct Step {
+    const char* what;
+    std::string target;  // a submission; empty for none
+    const char* board;
+    Json expected;
+  };
+  const Step steps[] = {
+      {"an empty board", "", "US", Json::object()},
+      {"the first score", Signed(5, "Gil", "US", gil), "US", Json({{gil, Entry("Gil", "US", 5)}})},
+      {"a better score", Signed(8, "Gil", "US", gil), "us", Json({{gil, Entry("Gil", "US", 8)}})},
+      {"a new name from another region", Signed(2, "Gilly", "GB", gil), "US",
+       Json({{gil, Entry("Gilly", "US", 8)}})},
+      {"the global board after it", "", "global", Json({{gil, Entry("Gilly", "US", 8)}})},
+      {"another player ahead", Signed(9, "Hal", "US", hal), "global",
+       Json({{hal, Entry("Hal", "US", 9)}, {gil, Entry("Gilly", "US", 8)}})},
+      {"a forgery changes nothing",
+       SubmitTarget(forged, signer_->Sign(Message(98, "Gil", "US", gil))), "US",
+       Json({{hal, Entry("Hal", "US", 9)}, {gil, Entry("Gilly", "US", 8)}})},
+  };
+  for (const Step& step : steps) {
+    // Every board is read first, so each service holds an answer the step may make old.
+    for (const char* board : {"global", "US", "GB"}) {
+      Board(board);
+      if (secondClient) BoardFrom(*secondClient, board);
+    }
+    if (!step.target.empty()) Get(step.target);
+    EXPECT_EQ(step.expected, Board(step.board)) << step.what;
+    EXPECT_EQ(step.expected, Board(step.board)) << step.what << ", read again";
+    if (secondClient) {
+      EXPECT_EQ(step.expected, BoardFrom(*secondClient, step.board)) << step.what << ", elsewhere";
+    }
+  }
+  secondClient.reset();
+}
+
 TEST_P(BoardBehaviour, RefusesForgedSignaturesAndStoresNothing) {
   const std::string device = DeviceId(4);
   const std::string message = Message(10, "Dee", "US", device);
@@ -158,7 +215,7 @@ TEST_P(BoardBehaviour, RefusesMalformedRequestsWithAClearClientError) {
     int status;
   };
   const Case cases[] = {
-      {"no signature", "/submit?m=" + PercentEncode(message), 400},
+      {"no signature", "/submit?m=" + engine::PercentEncode(message), 400},
       {"no message", "/submit?s=" + signature, 400},
       {"broken escape", "/submit?m=%G1&s=" + signature, 400},
       {"message twice", SubmitTarget(message, signature) + "&m=x", 400},

@@ -48,7 +48,7 @@ void BoardFixture::SetUp() {
   ASSERT_FALSE(folder_.path().empty());
   WriteKeysAndCertificate(folder_.path());
   std::string error;
-  signer_ = ScoreSigner::FromXmlFile(folder_.path() + "/game-private-key.xml", error);
+  signer_ = GameSigner::FromXmlFile(folder_.path() + "/game-private-key.xml", error);
   ASSERT_TRUE(signer_) << error;
 
   settings_.publicKeyFile = folder_.path() + "/board-public.pem";
@@ -85,8 +85,8 @@ void BoardFixture::StopService() {
   server_.reset();
 }
 
-std::unique_ptr<httplib::SSLClient> BoardFixture::NewClient() const {
-  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port_);
+std::unique_ptr<httplib::SSLClient> BoardFixture::NewClientFor(int port) const {
+  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
   client->set_ca_cert_path((folder_.path() + "/ca.pem").c_str());
   client->enable_server_certificate_verification(true);
   client->set_read_timeout(30, 0);
@@ -107,8 +107,9 @@ int BoardFixture::Get(const std::string& target) {
   return result ? result->status : -1;
 }
 
-nlohmann::ordered_json BoardFixture::Board(const std::string& region) {
-  const auto result = client_->Get(("/leaderboard?i=rabbitroad&r=" + region).c_str());
+nlohmann::ordered_json BoardFixture::BoardFrom(httplib::SSLClient& client,
+                                               const std::string& region) {
+  const auto result = client.Get(("/leaderboard?i=rabbitroad&r=" + region).c_str());
   EXPECT_TRUE(result && result->status == 200) << "board " << region;
   if (!result) return {};
   auto board = nlohmann::ordered_json::parse(result->body, nullptr, false);

@@ -9,8 +9,8 @@
 
 #include "board_server.h"
 #include "board_settings.h"
+#include "game_signer.h"
 #include "redis_process.h"
-#include "score_signer.h"
 
 namespace board {
 
@@ -44,18 +44,20 @@ class BoardFixture : public testing::TestWithParam<StoreKind> {
   void StartService();
   void StopService();
 
-  std::unique_ptr<httplib::SSLClient> NewClient() const;
+  std::unique_ptr<httplib::SSLClient> NewClient() const { return NewClientFor(port_); }
+  std::unique_ptr<httplib::SSLClient> NewClientFor(int port) const;
   // The status of a signed submission of M made from these fields.
   int Submit(int score, const std::string& name, const std::string& region,
              const std::string& device);
   int SubmitSigned(const std::string& message);
   int Get(const std::string& target);
   // A board as the service answers it; fails the test when it is not a JSON object.
-  nlohmann::ordered_json Board(const std::string& region);
+  nlohmann::ordered_json Board(const std::string& region) { return BoardFrom(*client_, region); }
+  static nlohmann::ordered_json BoardFrom(httplib::SSLClient& client, const std::string& region);
 
   TempFolder folder_;
   std::unique_ptr<RedisProcess> redis_;
-  std::unique_ptr<ScoreSigner> signer_;
+  std::unique_ptr<GameSigner> signer_;
   std::unique_ptr<BoardServer> server_;
   std::unique_ptr<httplib::SSLClient> client_;
   BoardSettings settings_;

@@ -117,7 +117,7 @@ TEST_F(BoardLocal, FirstRunSetsUpTheServiceAndTheGamesSettings) {
     EXPECT_EQ(R"({"country":"US"})", country->body);
 
     std::string error;
-    const auto signer = ScoreSigner::FromXmlFile(settings["privateKeyFile"], error);
+    const auto signer = GameSigner::FromXmlFile(settings["privateKeyFile"], error);
     ASSERT_TRUE(signer) << error;
     const std::string message = Message(3, "Local", "US", DeviceId(1));
     const auto submitted = client->Get(SubmitTarget(message, signer->Sign(message)).c_str());

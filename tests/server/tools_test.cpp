@@ -12,6 +12,7 @@
 
 #include "board_fixture.h"
 #include "key_files.h"
+#include "net/xml_rsa_key.h"
 #include "signature_verifier.h"
 
 namespace board {
@@ -56,9 +57,11 @@ TEST(KeyTool, WritesTheGamesXmlKeyThatPairsWithTheServicesPublicKey) {
   ASSERT_EQ(0, stat((folder.path() + "/game-private-key.xml").c_str(), &info));
   EXPECT_EQ(0600u, info.st_mode & 0777) << "the private key is for the player's eyes only";
 
-  const auto signer = ScoreSigner::FromXmlFile(folder.path() + "/game-private-key.xml", error);
+  const auto signer = GameSigner::FromXmlFile(folder.path() + "/game-private-key.xml", error);
   ASSERT_TRUE(signer) << error;
-  EXPECT_EQ(2048, signer->modulusBits());
+  const auto parts = engine::ReadXmlRsaKey(xml, error);
+  ASSERT_TRUE(parts) << error;
+  EXPECT_EQ(2048u / 8, parts->modulus.size()) << "a 2048-bit key";
   const auto verifier = SignatureVerifier::FromPemFile(folder.path() + "/board-public.pem", error);
   ASSERT_TRUE(verifier) << error;
 

@@ -5,7 +5,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  enterGame, gameState, launch, newPhone, openGame, screenshot, startServer, swipe, swipeFor,
+  enterGame, evaluateUntouched, gameState, launch, newPhone, openGame, screenshot, startServer, swipe, swipeFor,
   waitForFrames, waitForLine, waitUntilRabbitCanHop, watchConsole,
 } from './support/phone.mjs';
 
@@ -128,14 +128,46 @@ test('with the server gone after the first visit, a reload still starts the game
   await phone.close();
 });
 
-test('the first touch unlocks sound', async () => {
+test('the first touch unlocks sound, and the home music plays', async () => {
   const phone = await newPhone(browser);
   const page = await phone.newPage();
-  await openGame(page, url);
-  assert.notEqual(await page.evaluate(() => window.rabbitRoad.audioState()), 'running');
+  const watched = watchConsole(page);
+  // Headless chromium lets any page start sound; a phone waits for the user's first gesture
+  // (sticky activation). The page gets the phone's rule.
+  await page.addInitScript(() => {
+    const Browsers = window.AudioContext;
+    window.AudioContext = class extends Browsers {
+      constructor(...options) {
+        super(...options);
+        if (!navigator.userActivation.hasBeenActive) super.suspend();
+      }
+
+      resume() {
+        if (navigator.userActivation.hasBeenActive) return super.resume();
+        return Promise.reject(new DOMException('no gesture yet', 'NotAllowedError'));
+      }
+    };
+  });
+  await page.goto(url);
+  // Until a finger touches the page, the home music waits in a suspended context.
+  const untouched = () => evaluateUntouched(page, `JSON.stringify(window.rabbitRoad && {
+    frames: window.rabbitRoad.frames, audio: window.rabbitRoad.audioState(),
+    touched: navigator.userActivation.hasBeenActive })`);
+  const deadline = Date.now() + 20000;
+  let before = {};
+  while (!(before.frames >= 10 && before.audio !== 'none') && Date.now() < deadline) {
+    await new Promise((done) => setTimeout(done, 100));
+    before = JSON.parse((await untouched()) || '{}');
+  }
+  assert.deepEqual(before, { frames: before.frames, audio: 'suspended', touched: false });
   await swipe(page, { x: 100, y: 700 }, { x: 100, y: 700 }, 1);
   await page.waitForFunction(() => window.rabbitRoad.audioState() === 'running', null,
     { timeout: 5000 });
+  // Decoded from the data package by the browser.
+  await page.waitForFunction(
+    () => window.rabbitRoad.playingClips().includes('sounds/music_home.ogg'), null,
+    { timeout: 10000 });
+  assert.deepEqual(watched.errors, []);
   await phone.close();
 });
 

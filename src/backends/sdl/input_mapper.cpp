@@ -40,6 +40,14 @@ Vec2 FromNormalized(float x, float y, const PointerSpace& space) {
   return {x * width, height - y * height};
 }
 
+// Pasted text arrives as typed text, as a phone's paste does.
+void Paste(Input& input) {
+  if (!SDL_HasClipboardText()) return;
+  char* text = SDL_GetClipboardText();
+  if (text) input.AddText(text);
+  SDL_free(text);
+}
+
 }  // namespace
 
 void InputMapper::Translate(const SDL_Event& event, const PointerSpace& space, Input& input) {
@@ -48,6 +56,7 @@ void InputMapper::Translate(const SDL_Event& event, const PointerSpace& space, I
       const std::optional<Key> key = KeyFor(event.key.keysym.sym);
       // A held arrow must not walk the rabbit on by itself; a held Backspace may keep erasing.
       if (key && (event.key.repeat == 0 || *key == Key::Backspace)) input.PressKey(*key);
+      if (event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL)) Paste(input);
       break;
     }
     case SDL_TEXTINPUT:

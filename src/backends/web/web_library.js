@@ -70,7 +70,8 @@ mergeInto(LibraryManager.library, {
 
     channel: function (index) {
       while (rrWeb.channels.length <= index) {
-        rrWeb.channels.push({ source: null, gain: null, volume: 1, ended: false, serial: 0 });
+        rrWeb.channels.push(
+          { source: null, gain: null, volume: 1, ended: false, serial: 0, clip: '' });
       }
       return rrWeb.channels[index];
     },
@@ -88,13 +89,22 @@ mergeInto(LibraryManager.library, {
   rr_web_init__deps: ['$rrWeb'],
   rr_web_init: function () {
     rrWeb.canvas = Module['canvas'];
-    // Phones start sound only from a touch: the first one unlocks the audio context.
+    // Phones start sound only from a user's gesture: the first one unlocks the audio context.
+    // A finger's gesture is its lifting (touchend), not its landing.
     var unlock = function () {
       var context = rrWeb.context();
-      if (context && context.state !== 'running' && !rrWeb.suspendedByPage) context.resume();
-      rrWeb.unlocked = true;
+      if (!context || rrWeb.suspendedByPage) return;
+      if (context.state === 'running') {
+        rrWeb.unlocked = true;
+        return;
+      }
+      context.resume().then(function () {
+        rrWeb.unlocked = true;
+      }, function () {
+        // Not a gesture the browser counts: the next one tries again.
+      });
     };
-    ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (name) {
+    ['touchend', 'mousedown', 'keydown'].forEach(function (name) {
       window.addEventListener(name, unlock, { capture: true, passive: true });
     });
     window.addEventListener('pagehide', function () {
@@ -105,6 +115,11 @@ mergeInto(LibraryManager.library, {
     window.rabbitRoad.scriptMs = [];
     window.rabbitRoad.audioState = function () {
       return rrWeb.audio ? rrWeb.audio.state : 'none';
+    };
+    // The clips sounding now, one per channel.
+    window.rabbitRoad.playingClips = function () {
+      return rrWeb.channels.filter(function (channel) { return channel.source; })
+        .map(function (channel) { return channel.clip; });
     };
   },
 
@@ -226,6 +241,7 @@ mergeInto(LibraryManager.library, {
         }
       };
       channel.source = source;
+      channel.clip = clip;
       source.start();
     });
   },
@@ -261,7 +277,7 @@ mergeInto(LibraryManager.library, {
     if (paused) {
       rrWeb.audio.suspend();
     } else if (rrWeb.unlocked) {
-      rrWeb.audio.resume();
+      rrWeb.audio.resume().catch(function () {});
     }
   },
 

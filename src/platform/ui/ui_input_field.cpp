@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::string_view kPlaceholderOpen = "<color=gray>";
 constexpr std::string_view kPlaceholderClose = "</color>";
+constexpr const char* kCaret = "|";
+constexpr double kCaretBlinkSeconds = 0.5;
 
 bool IsContinuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -107,14 +109,20 @@ void UIInputField::EndEdit() {
 void UIInputField::Show() {
   UIText* label = gameObject().GetComponentInChildren<UIText>(true);
   if (!label) return;
-  const bool empty = text_.empty();
-  if (empty) {
+  const bool typing = focused_ && showCaret;
+  const bool placeholderShown = text_.empty() && !typing;
+  if (placeholderShown) {
     shown_.assign(kPlaceholderOpen);
     shown_ += placeholder;
     shown_ += kPlaceholderClose;
+  } else {
+    // While typing, a caret blinks after the text, where the next character goes.
+    const bool caretOn = static_cast<long>(world().clock().realTime / kCaretBlinkSeconds) % 2 == 0;
+    shown_.assign(text_);
+    shown_ += caretOn && typing ? kCaret : "";
   }
-  const std::string& wanted = empty ? shown_ : text_;
-  label->SetRichText(empty);  // what a player typed shows as typed, tags and all
+  const std::string& wanted = shown_;
+  label->SetRichText(placeholderShown);  // what a player typed shows as typed, tags and all
   if (label->text() != wanted) label->SetText(wanted);
 }
 

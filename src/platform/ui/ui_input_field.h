@@ -16,6 +16,8 @@ class UIInputField : public Component, public UIPointerHandler {
 
   // Shown greyed while the text is empty.
   std::string placeholder;
+  // A blinking caret after the text while focused, in place of the placeholder.
+  bool showCaret = false;
   // Most characters (code points) the text may hold; 0 for no limit.
   int characterLimit = 0;
   // After each change a player makes by typing.

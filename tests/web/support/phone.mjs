@@ -29,9 +29,10 @@ export function chromiumPath() {
 export function launch() {
   return chromium.launch({
     executablePath: chromiumPath(),
-    // No calls home from a machine whose network is closed.
+    // No calls home from a machine whose network is closed; sound only after a user's gesture,
+    // as phones have it.
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
   });
 }
 
@@ -80,6 +81,16 @@ export async function waitForFrames(page, count, timeout = 20000) {
   await page.waitForFunction(
     (wanted) => window.rabbitRoad && window.rabbitRoad.state && window.rabbitRoad.frames >= wanted,
     count, { timeout });
+}
+
+// Playwright's own evaluate counts as a user's gesture, which would let sound start untouched;
+// this one does not.
+export async function evaluateUntouched(page, expression) {
+  const cdp = await page.context().newCDPSession(page);
+  const { result } = await cdp.send('Runtime.evaluate',
+    { expression, returnByValue: true, userGesture: false });
+  await cdp.detach();
+  return result.value;
 }
 
 export function gameState(page) {
