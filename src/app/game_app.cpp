@@ -59,6 +59,7 @@ int RunGame(const AppOptions& options) {
   backendOptions.pixelScale = options.scale;
   backendOptions.dataFolder = RR_DATA_DIR;
   backendOptions.title = std::string(kWindowTitle);
+  backendOptions.pictureCacheFolder = preferences.folder() + "/picture-cache";
   backendOptions.vsync = !options.headless;
   engine::sdl::SdlBackend sdl;
   engine::NullBackend null;
@@ -73,7 +74,6 @@ int RunGame(const AppOptions& options) {
     backend = &null;
   }
   engine::WorldSetup setup = GameWorldSetup(&preferences);
-  online.AttachTo(setup);
   engine::SetUpWorld(world, *backend, setup);
   AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
@@ -97,6 +97,8 @@ int RunGame(const AppOptions& options) {
   if (drawing && !options.headless)
     pacer.emplace(DisplayRefreshRate(sdl.window()), backendOptions.vsync);
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+    // The leaderboard's libraries load once the first frame is on screen.
+    if (frame == 1) online.StartAfterFirstFrame(world);
     if (!engine::RunFrame(world, *backend, bot)) break;
     if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }

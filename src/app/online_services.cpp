@@ -1,5 +1,9 @@
 #include "app/online_services.h"
 
+#include <dlfcn.h>
+
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "online/network_controller.h"
@@ -18,20 +22,47 @@ std::optional<LeaderboardSettings> LoadSettings(const std::string& settingsFile)
   return settings;
 }
 
-engine::CurlHttpOptions HttpOptions(const std::optional<LeaderboardSettings>& settings) {
-  engine::CurlHttpOptions options;
-  if (settings) options.extraCaFile = settings->caFile;
-  return options;
+void ForwardModuleLine(bool error, const char* text, std::size_t length) {
+  const std::string_view line(text, length);
+  if (error) {
+    engine::Log::Error(line);
+  } else {
+    engine::Log::Info(line);
+  }
+}
+
+// The module stays loaded until the process ends: curl and OpenSSL keep state of their own
+// that an unload would strand.
+OpenOnlineModuleFunction FindModule() {
+  void* handle = dlopen(RR_ONLINE_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    engine::Log::Error(std::string("OnlineServices: cannot load ") + RR_ONLINE_MODULE + " (" +
+                       dlerror() + "); playing without the leaderboard");
+    return nullptr;
+  }
+  auto open = reinterpret_cast<OpenOnlineModuleFunction>(dlsym(handle, kOpenOnlineModuleName));
+  if (!open) {
+    engine::Log::Error(std::string("OnlineServices: ") + RR_ONLINE_MODULE + " has no " +
+                       kOpenOnlineModuleName + "; playing without the leaderboard");
+  }
+  return open;
 }
 }  // namespace
 
-OnlineServices::OnlineServices(const std::string& dataFolder, const std::string& settingsFile)
-    : settings_(LoadSettings(settingsFile)), http_(HttpOptions(settings_)), device_(dataFolder) {}
+OnlineServices::OnlineServices(std::string dataFolder, const std::string& settingsFile)
+    : dataFolder_(std::move(dataFolder)), settings_(LoadSettings(settingsFile)) {}
 
-void OnlineServices::AttachTo(engine::WorldSetup& setup) {
-  setup.http = &http_;
-  setup.signer = &signer_;
-  setup.device = &device_;
+OnlineServices::~OnlineServices() = default;
+
+void OnlineServices::StartAfterFirstFrame(engine::World& world) {
+  if (!settings_ || started_) return;
+  started_ = true;
+  OpenOnlineModuleFunction open = FindModule();
+  if (!open) return;
+  services_.reset(open(dataFolder_.c_str(), settings_->caFile.c_str(), &ForwardModuleLine));
+  world.SetHttpClient(&services_->http());
+  world.SetKeySigner(&services_->signer());
+  world.SetDeviceInfo(&services_->device());
 }
 
 void OnlineServices::AddLeaderboardClient(engine::World& world) {

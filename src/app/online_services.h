@@ -1,17 +1,15 @@
 // The desktop's online services for one run: the HTTP client, the signer and the device facts,
-// handed to the world at set-up, and the leaderboard client placed as a surviving object when
-// the settings allow one.
+// loaded as a module and handed to the world once the first frame is shown, and the leaderboard
+// client placed as a surviving object when the settings allow one.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/leaderboard_settings.h"
-#include "net/curl_http_client.h"
-#include "net/icu_device_info.h"
-#include "net/openssl_signer.h"
+#include "app/online_module.h"
 #include "platform/core/world.h"
-#include "platform/frame/world_setup.h"
 
 namespace rabbit {
 
@@ -19,21 +17,25 @@ class OnlineServices {
  public:
   // `settingsFile` empty: no leaderboard client, silently. Bad settings: one error line each,
   // and the game plays on without a client. Outlives the world it serves.
-  OnlineServices(const std::string& dataFolder, const std::string& settingsFile);
+  OnlineServices(std::string dataFolder, const std::string& settingsFile);
   OnlineServices(const OnlineServices&) = delete;
   OnlineServices& operator=(const OnlineServices&) = delete;
+  ~OnlineServices();
 
-  void AttachTo(engine::WorldSetup& setup);
   // Places the leaderboard client (when there are settings) in the scene being assembled; only
   // the first time, as the client then survives every scene change.
   void AddLeaderboardClient(engine::World& world);
+  // Called after the first frame is presented: loads the module (only when there are settings)
+  // and gives its services to the world. The client's first use of them comes a frame later.
+  // A module that cannot be loaded logs one line; the game plays on without the leaderboard.
+  void StartAfterFirstFrame(engine::World& world);
 
  private:
+  std::string dataFolder_;
   std::optional<LeaderboardSettings> settings_;
   bool clientAdded_ = false;
-  engine::CurlHttpClient http_;
-  engine::OpenSslSigner signer_;
-  engine::IcuDeviceInfo device_;
+  bool started_ = false;
+  std::unique_ptr<OnlineModuleServices> services_;
 };
 
 }  // namespace rabbit

@@ -35,6 +35,7 @@ class FrameRenderer : public FrameSink {
 
   std::uint64_t framesPresented() const { return framesPresented_; }
   const TextureCache& textures() const { return textures_; }
+  TextureCache& textures() { return textures_; }
   const TextPainter& text() const { return text_; }
 
  private:

@@ -177,7 +177,10 @@ TextureCache::Picture* TextureCache::Open(const std::string& folder, const std::
   return &picture;
 }
 
-SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int height) {
+SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int height) const {
+  if (picture.vector) {
+    if (SDL_Surface* kept = rasters_.Load(picture.bytes, width, height)) return kept;
+  }
   SDL_RWops* source =
       SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
   SDL_Surface* surface =
@@ -195,6 +198,7 @@ SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int heig
       surface = argb;
     }
   }
+  if (picture.vector) rasters_.Store(picture.bytes, width, height, surface);
   return surface;
 }
 

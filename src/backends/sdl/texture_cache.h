@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "backends/sdl/raster_cache.h"
+
 namespace engine::sdl {
 
 struct SizedTexture {
@@ -50,6 +52,9 @@ class TextureCache {
   // line, once.
   SizedTexture Get(const std::string& folder, const std::string& file, int width, int height,
                    SDL_Color tint = {255, 255, 255, 255}, TextureUse use = TextureUse::Copy);
+
+  // Keeps rasterized vector art in `folder` between runs; empty keeps none (the default).
+  void KeepRastersIn(std::string folder) { rasters_ = RasterCache(std::move(folder)); }
 
   // Called once a frame: frees sizes and baked tints no frame has drawn for a while, such as
   // those a window resize or a fade left behind.
@@ -88,7 +93,7 @@ class TextureCache {
 
   Picture* Open(const std::string& folder, const std::string& file);
   // The picture's ARGB pixels at about that size; null when it cannot be decoded.
-  static SDL_Surface* Rasterize(const Picture& picture, int width, int height);
+  SDL_Surface* Rasterize(const Picture& picture, int width, int height) const;
   // Null when the renderer refuses it.
   SDL_Texture* Upload(SDL_Surface* surface);
   // The entry's texture for `tint`: baked once the tint has held, modulated until then.
@@ -103,6 +108,7 @@ class TextureCache {
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Picture> pictures_;
   std::unordered_set<std::string> broken_;
+  RasterCache rasters_;
   std::uint64_t frame_ = 0;
 };
 
