@@ -18,7 +18,6 @@
 // process's CPU time (user + system) per frame.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_seconds.h"
 #include "draw_replay.h"
 
 namespace {
@@ -240,15 +240,6 @@ void Draw(SDL_Renderer* renderer, const std::vector<SDL_Texture*>& textures,
     }
   }
   if (op.clipped) SDL_RenderSetClipRect(renderer, nullptr);
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int DrawReplay(const std::string& path, int frames, ScreenKind kind) {

@@ -23,7 +23,6 @@
 // (level_N.replay, session.replay; _x3 at scale 3, _window in a window) for bare_sdl_sprites
 // --replay, the same frames drawn by a bare SDL program.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +36,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_backend.h"
+#include "cpu_seconds.h"
 #include "game_run.h"
 #include "sdl_call_recorder.h"
 
@@ -189,15 +189,6 @@ void DrawnFrame(benchmark::State& state, bool session) {
   state.counters["max_ms"] = all.back() * 1e3;
   state.counters["present_ms"] = total.present * 1e3 / frames;
   state.counters["frames"] = frames / static_cast<double>(state.iterations());
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void VsyncedWindowCpu(benchmark::State& state) {

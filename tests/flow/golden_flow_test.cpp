@@ -2,8 +2,6 @@
 // install: the home screen, chapter one, a fall on level three, home again, straight into the
 // game, and home after the second fall. Every log line and every scene change is stamped with
 // its frame and compared with the stored run. RR_UPDATE_GOLDEN=1 rewrites the stored run.
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,17 +9,11 @@
 
 #include "app/autoplay.h"
 #include "flow/flow_run.h"
+#include "support/golden_file.h"
 
 namespace {
 
 const std::string kGoldenPath = std::string(RR_SOURCE_DIR) + "/tests/flow/golden/flow_seed1.log";
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST(GoldenFlowTest, HomeStoryGameAndHomeAgainTwiceWriteTheStoredRun) {
   testing_support::FlowRun run;
@@ -47,17 +39,7 @@ TEST(GoldenFlowTest, HomeStoryGameAndHomeAgainTwiceWriteTheStoredRun) {
   }
   ASSERT_EQ(homecomings, 2) << "the bot never came home twice";
 
-  if (const char* update = std::getenv("RR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    std::ofstream out(kGoldenPath, std::ios::trunc);
-    for (const auto& line : actual) out << line << '\n';
-    GTEST_SKIP() << "rewrote " << kGoldenPath << " with " << actual.size() << " lines";
-  }
-  const std::vector<std::string> expected = ReadLines(kGoldenPath);
-  ASSERT_FALSE(expected.empty()) << kGoldenPath << " is missing; run with RR_UPDATE_GOLDEN=1";
-  for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
-    ASSERT_EQ(actual[i], expected[i]) << "first difference at line " << i + 1;
-  }
-  EXPECT_EQ(actual.size(), expected.size());
+  testing_support::ExpectMatchesGolden(kGoldenPath, actual);
 }
 
 }  // namespace

@@ -7,10 +7,7 @@
 // To store a new run on purpose, after a change of timing or of log lines that is meant:
 //   RR_UPDATE_GOLDEN=1 build/asan/tests/rr_tests --gtest_filter='GoldenRunTest.*'
 // then read the difference in tests/game/golden/autoplay_seed1.log before committing it.
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "platform/ui/ui_text.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
+#include "support/golden_file.h"
 #include "support/test_world.h"
 
 namespace {
@@ -27,18 +25,6 @@ namespace {
 const std::string kGoldenPath =
     std::string(RR_SOURCE_DIR) + "/tests/game/golden/autoplay_seed1.log";
 const std::string kDeathLine = "You're dead! Restart Game";
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::ofstream out(path, std::ios::trunc);
-  for (const auto& line : lines) out << line << '\n';
-}
 
 // Writes down, after each frame, what that frame logged and what it changed on screen.
 class RunRecorder {
@@ -87,23 +73,7 @@ TEST(GoldenRunTest, SeededAutoplayOfFiveLevelsAndAFallWritesTheStoredRunFrameByF
     recorder.Record();
   }
   ASSERT_TRUE(tw.log.Contains(kDeathLine)) << "the bot never fell on the sixth level";
-  const std::vector<std::string>& actual = recorder.lines();
-
-  if (const char* update = std::getenv("RR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    WriteLines(kGoldenPath, actual);
-    GTEST_SKIP() << "rewrote " << kGoldenPath << " with " << actual.size() << " lines";
-  }
-
-  const std::vector<std::string> expected = ReadLines(kGoldenPath);
-  ASSERT_FALSE(expected.empty()) << kGoldenPath
-                                 << " is missing or empty; run with RR_UPDATE_GOLDEN=1";
-  for (std::size_t i = 0; i < std::min(actual.size(), expected.size()); ++i) {
-    ASSERT_EQ(actual[i], expected[i]) << "first difference at line " << i + 1;
-  }
-  ASSERT_EQ(actual.size(), expected.size())
-      << "the runs agree on their first " << std::min(actual.size(), expected.size())
-      << " lines; first extra line: "
-      << (actual.size() > expected.size() ? actual[expected.size()] : expected[actual.size()]);
+  testing_support::ExpectMatchesGolden(kGoldenPath, recorder.lines());
 }
 
 }  // namespace
