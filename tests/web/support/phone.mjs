@@ -2,6 +2,7 @@
 // pixels, three device pixels to one, with touch; the built game served from loopback; swipes
 // as real touch events through the DevTools protocol; the console's lines kept.
 import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
 import { accessSync, constants, mkdirSync } from 'node:fs';
 import { delimiter, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -47,6 +48,20 @@ export function newPhone(browser) {
     isMobile: true,
     hasTouch: true,
   });
+}
+
+// A fresh phone for one test: `use({ phone, page, watched })` plays on it, and by the end the
+// page must have logged no error. The phone is put away either way.
+export async function onPhone(browser, use) {
+  const phone = await newPhone(browser);
+  try {
+    const page = await phone.newPage();
+    const watched = watchConsole(page);
+    await use({ phone, page, watched });
+    assert.deepEqual(watched.errors, [], 'no console error');
+  } finally {
+    await phone.close();
+  }
 }
 
 // Console lines and page errors, for the whole life of the page (reloads included).
