@@ -1,13 +1,16 @@
 // The game in a phone's browser, played by touch: it loads cleanly, play leads from home into
 // the game, a road walked with swipes reaches the carrot, the best score outlives a reload, a
 // step off the road falls and goes home, it starts offline, sound unlocks on the first touch, a
-// hidden page stops the game clock, a lost WebGL context comes back, and the name field takes
-// what the phone's keyboard types.
+// hidden page stops the game clock, a lost WebGL context comes back, the name field takes
+// what the phone's keyboard types, and the page can be added to the home screen.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import {
-  enterGame, evaluateUntouched, gameState, launch, onPhone, openGame, screenshot, startServer, swipe, swipeFor,
-  tap, waitForFrames, waitForLine, waitUntilRabbitCanHop,
+  enterGame, evaluateUntouched, gameState, launch, launchOwnedPhone, onPhone, openGame, screenshot,
+  startServer, swipe, swipeFor, tap, waitForFrames, waitForLine, waitUntilRabbitCanHop,
 } from './support/phone.mjs';
 
 let browser;
@@ -264,4 +267,25 @@ test('the name field opens the phone\'s keyboard, takes what it types, and lets 
     await waitForFrames(page, (await page.evaluate(() => window.rabbitRoad.frames)) + 10);
     assert.equal((await gameState(page)).nameField.text, 'Bun nyéKat');
   });
+});
+
+test('the page can be added to a phone\'s home screen: its manifest, icons and worker pass', async () => {
+  const profile = mkdtempSync(join(tmpdir(), 'rabbit-road-phone-'));
+  const phone = await launchOwnedPhone(profile);
+  try {
+    const page = await phone.newPage();
+    await openGame(page, url);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const cdp = await phone.newCDPSession(page);
+    const { errors, data } = await cdp.send('Page.getAppManifest');
+    assert.deepEqual(errors, [], 'the manifest parses');
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.orientation, 'portrait');
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  } finally {
+    await phone.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
 });
