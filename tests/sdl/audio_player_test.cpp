@@ -43,7 +43,8 @@ class SdlAudio : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(scene.initialized);
     scene.WriteFile("sounds/hop.wav", SilentWav());
-    scene.Step();  // sound starts once a first frame is on screen
+    // The sound library loads beside the second frame and plays from the third.
+    scene.Step(2);
   }
 
   bool MixerPlaying(engine::AudioMixer::ChannelId id) {
@@ -55,24 +56,51 @@ class SdlAudio : public ::testing::Test {
 };
 
 TEST_F(SdlAudio, PlaysAtTheChannelsVolumeAndHaltsWhenStopped) {
+  // A looping clip is music and plays on the mixer's music stream; a one-shot on its channel.
   const auto music = mixer.CreateChannel();
   const auto hop = mixer.CreateChannel();
   mixer.Play(music, "sounds/hop.wav", true, 0.5f);
   mixer.Play(hop, "sounds/hop.wav", false, 1);
   scene.Step();
-  EXPECT_TRUE(MixerPlaying(music));
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_FALSE(MixerPlaying(music));
   EXPECT_TRUE(MixerPlaying(hop));
-  EXPECT_EQ(Mix_Volume(static_cast<int>(music), -1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
   EXPECT_EQ(Mix_Volume(static_cast<int>(hop), -1), MIX_MAX_VOLUME);
 
   mixer.SetVolume(music, 0.25f);
   mixer.Stop(hop);
   scene.Step();
-  EXPECT_EQ(Mix_Volume(static_cast<int>(music), -1), MIX_MAX_VOLUME / 4);
-  EXPECT_TRUE(MixerPlaying(music));
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+  EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_FALSE(MixerPlaying(hop));
   EXPECT_TRUE(mixer.channels()[music].playing);
+
+  mixer.Stop(music);
+  scene.Step();
+  EXPECT_FALSE(Mix_PlayingMusic());
   EXPECT_TRUE(scene.log.errors().empty());
+}
+
+TEST_F(SdlAudio, ASecondLoopWhileTheMusicPlaysTakesAChannelAndTheStreamIsFreedWhenItStops) {
+  const auto first = mixer.CreateChannel();
+  const auto second = mixer.CreateChannel();
+  mixer.Play(first, "sounds/hop.wav", true, 1);
+  mixer.Play(second, "sounds/hop.wav", true, 0.5f);
+  scene.Step();
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_TRUE(MixerPlaying(second));
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_Volume(static_cast<int>(second), -1), MIX_MAX_VOLUME / 2);
+
+  // The first stops; the second, played again, now streams at its own volume.
+  mixer.Stop(first);
+  mixer.Play(second);
+  scene.Step();
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_FALSE(MixerPlaying(second));
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_TRUE(mixer.channels()[second].playing);
 }
 
 TEST_F(SdlAudio, PlayingAgainRestartsAfterAStop) {

@@ -26,7 +26,12 @@ bool AudioMixerLibrary::Load() {
       Find(handle, "Mix_PlayChannelTimed", PlayChannelTimed) &&
       Find(handle, "Mix_HaltChannel", HaltChannel) && Find(handle, "Mix_Playing", Playing) &&
       Find(handle, "Mix_Pause", Pause) && Find(handle, "Mix_Resume", Resume) &&
-      Find(handle, "Mix_LoadWAV_RW", LoadWAV_RW) && Find(handle, "Mix_FreeChunk", FreeChunk);
+      Find(handle, "Mix_LoadWAV_RW", LoadWAV_RW) && Find(handle, "Mix_FreeChunk", FreeChunk) &&
+      Find(handle, "Mix_LoadMUS_RW", LoadMUS_RW) && Find(handle, "Mix_FreeMusic", FreeMusic) &&
+      Find(handle, "Mix_PlayMusic", PlayMusic) && Find(handle, "Mix_HaltMusic", HaltMusic) &&
+      Find(handle, "Mix_VolumeMusic", VolumeMusic) &&
+      Find(handle, "Mix_PlayingMusic", PlayingMusic) &&
+      Find(handle, "Mix_PauseMusic", PauseMusic) && Find(handle, "Mix_ResumeMusic", ResumeMusic);
   if (found) return true;
   SDL_UnloadObject(handle);
   handle = nullptr;

@@ -1,6 +1,6 @@
-// SDL_mixer, loaded when the game first has a sound to play rather than when the program
-// starts: the library pulls in a dozen more (synthesizers, sound servers) that the first frame
-// has no use for.
+// SDL_mixer, loaded once the game is on screen rather than when the program starts: the
+// library pulls in a dozen more (synthesizers, sound servers) that the first frame has no use
+// for. Loading may run on a thread of its own; the functions are used once it has returned.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -32,6 +32,15 @@ struct AudioMixerLibrary {
   decltype(&Mix_Resume) Resume = nullptr;
   decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
   decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  // The one music stream, decoded as it plays.
+  decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
+  decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+  decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+  decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+  decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
+  decltype(&Mix_PauseMusic) PauseMusic = nullptr;
+  decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
 
  private:
   void* handle = nullptr;

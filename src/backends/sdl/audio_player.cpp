@@ -1,6 +1,7 @@
 #include "backends/sdl/audio_player.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/log/log.h"
 
@@ -18,9 +19,14 @@ constexpr int kSilentBufferSamples = 128;
 }  // namespace
 
 AudioPlayer::~AudioPlayer() {
+  if (loader_.joinable()) loader_.join();
   if (stage_ != Stage::Closed) SDL_DelEventWatch(&AudioPlayer::OnEvent, this);
   if (open_) {
+    mix_.HaltMusic();
     mix_.HaltChannel(-1);
+    for (auto& [name, music] : music_) {
+      if (music) mix_.FreeMusic(music);
+    }
     for (auto& [name, chunk] : clips_) {
       if (chunk) mix_.FreeChunk(chunk);
     }
@@ -67,11 +73,19 @@ bool AudioPlayer::StartDevice(int bufferSamples) {
   return false;
 }
 
+void AudioPlayer::BeginLoading() {
+  stage_ = Stage::Loading;
+  loader_ = std::thread([this] {
+    loaded_ = mix_.Load();
+    if (!loaded_) loadError_ = SDL_GetError();
+  });
+}
+
 void AudioPlayer::Start() {
   stage_ = Stage::Started;
-  if (!mix_.Load()) {
-    Log::Info(std::string("AudioPlayer: no sound library (") + SDL_GetError() +
-              "); the game runs silent");
+  loader_.join();
+  if (!loaded_) {
+    Log::Info("AudioPlayer: no sound library (" + loadError_ + "); the game runs silent");
     return;
   }
   mix_.Init(MIX_INIT_OGG);
@@ -89,12 +103,21 @@ void AudioPlayer::Start() {
 }
 
 void AudioPlayer::Sync(AudioMixer& mixer) {
-  if (stage_ == Stage::FirstFrame) {
-    // The first frame is on screen; sound starts with the next.
-    stage_ = Stage::Due;
-    return;
+  switch (stage_) {
+    case Stage::FirstFrame:
+      // The first frame is on screen; the library loads while the next one is made.
+      stage_ = Stage::Due;
+      return;
+    case Stage::Due:
+      BeginLoading();
+      return;
+    case Stage::Loading:
+      Start();
+      break;
+    case Stage::Closed:
+    case Stage::Started:
+      break;
   }
-  if (stage_ == Stage::Due) Start();
   const std::size_t count = mixer.channels().size();
   if (!open_) {
     // Nothing will ever play, so one-shots end at once rather than keep the game waiting.
@@ -115,54 +138,103 @@ void AudioPlayer::FollowWindow() {
   paused_ = outOfSight;
   if (paused_) {
     mix_.Pause(-1);
+    mix_.PauseMusic();
   } else {
     mix_.Resume(-1);
+    mix_.ResumeMusic();
   }
 }
 
 void AudioPlayer::SyncChannel(AudioMixer& mixer, AudioMixer::ChannelId id) {
   const AudioChannel& channel = mixer.channels()[id];
   Mirrored& mirrored = mirrored_[id];
-  const int mixId = static_cast<int>(id);
 
   const int volume = static_cast<int>(std::lround(channel.volume * MIX_MAX_VOLUME));
   if (volume != mirrored.volume) {
-    mix_.Volume(mixId, volume);
     mirrored.volume = volume;
+    ApplyVolume(id);
   }
 
   if (channel.playCount != mirrored.playCount) {
     // Played again, maybe the same clip: it starts over from the beginning.
     mirrored.playCount = channel.playCount;
-    if (mirrored.playing) mix_.HaltChannel(mixId);
-    mirrored.playing = false;
-    if (!channel.playing) return;
-    Mix_Chunk* chunk = Clip(channel.clip);
-    if (chunk && mix_.PlayChannelTimed(mixId, chunk, channel.loop ? -1 : 0, -1) != -1) {
-      mirrored.playing = true;
-      if (paused_) mix_.Pause(mixId);
-    } else {
-      mixer.MarkFinished(id);
-    }
+    Halt(id);
+    if (channel.playing && !Begin(channel, id)) mixer.MarkFinished(id);
   } else if (mirrored.playing && !channel.playing) {
-    mix_.HaltChannel(mixId);
-    mirrored.playing = false;
-  } else if (mirrored.playing && mix_.Playing(mixId) == 0) {
-    mirrored.playing = false;
+    Halt(id);
+  } else if (mirrored.playing &&
+             (mirrored.streamed ? mix_.PlayingMusic() : mix_.Playing(static_cast<int>(id))) == 0) {
+    Halt(id);
     mixer.MarkFinished(id);
   }
 }
 
-Mix_Chunk* AudioPlayer::Clip(const std::string& clip) {
-  auto found = clips_.find(clip);
-  if (found != clips_.end()) return found->second;
+bool AudioPlayer::Begin(const AudioChannel& channel, AudioMixer::ChannelId id) {
+  Mirrored& mirrored = mirrored_[id];
+  // The mixer has one music stream; a second loop at once is read whole like any clip.
+  if (channel.loop && !streaming_) {
+    Mix_Music* music = Music(channel.clip);
+    if (!music) return false;
+    mix_.VolumeMusic(mirrored.volume);
+    if (mix_.PlayMusic(music, -1) != 0) return false;
+    if (paused_) mix_.PauseMusic();
+    streaming_ = id;
+    mirrored.streamed = true;
+  } else {
+    Mix_Chunk* chunk = Clip(channel.clip);
+    if (!chunk) return false;
+    const int mixId = static_cast<int>(id);
+    mix_.Volume(mixId, mirrored.volume);
+    if (mix_.PlayChannelTimed(mixId, chunk, channel.loop ? -1 : 0, -1) == -1) return false;
+    if (paused_) mix_.Pause(mixId);
+  }
+  mirrored.playing = true;
+  return true;
+}
+
+void AudioPlayer::Halt(AudioMixer::ChannelId id) {
+  Mirrored& mirrored = mirrored_[id];
+  if (!mirrored.playing) return;
+  if (mirrored.streamed) {
+    mix_.HaltMusic();
+    streaming_.reset();
+  } else {
+    mix_.HaltChannel(static_cast<int>(id));
+  }
+  mirrored.playing = false;
+  mirrored.streamed = false;
+}
+
+void AudioPlayer::ApplyVolume(AudioMixer::ChannelId id) {
+  const Mirrored& mirrored = mirrored_[id];
+  if (mirrored.streamed) {
+    mix_.VolumeMusic(mirrored.volume);
+  } else {
+    mix_.Volume(static_cast<int>(id), mirrored.volume);
+  }
+}
+
+template <class Sound, class Reader>
+Sound* AudioPlayer::Read(std::unordered_map<std::string, Sound*>& kept, const std::string& clip,
+                         Reader read) {
+  auto found = kept.find(clip);
+  if (found != kept.end()) return found->second;
   const std::string path = dataFolder_ + "/" + clip;
-  Mix_Chunk* chunk = mix_.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-  if (!chunk) {
+  Sound* sound = read(SDL_RWFromFile(path.c_str(), "rb"));
+  if (!sound) {
     Log::Error("AudioPlayer: cannot load " + path + ": " + SDL_GetError() + "; it stays silent");
   }
-  clips_[clip] = chunk;
-  return chunk;
+  kept[clip] = sound;
+  return sound;
+}
+
+Mix_Chunk* AudioPlayer::Clip(const std::string& clip) {
+  return Read(clips_, clip, [this](SDL_RWops* file) { return mix_.LoadWAV_RW(file, 1); });
+}
+
+Mix_Music* AudioPlayer::Music(const std::string& clip) {
+  // Only the file's headers are read here; the stream decodes as the device asks for more.
+  return Read(music_, clip, [this](SDL_RWops* file) { return mix_.LoadMUS_RW(file, 1); });
 }
 
 }  // namespace engine::sdl

@@ -1,7 +1,9 @@
 // The game's sound channels played through SDL_mixer: each frame the mixer's channels are made
 // to match the engine's, and one-shot clips that ended are reported back. Nothing of this
-// stands between the program's start and its first frame: the mixer library and the sound
-// device start when the loop comes round for its second frame, and clips are read when first
+// stands between the program's start and its first frames: the mixer library loads on a thread
+// of its own beside the second frame and the sound device starts with the third, so neither
+// frame waits on it. A looping clip is music: it plays on the mixer's music stream, read from
+// its file as it plays, so starting it costs no decoding; other clips are read whole when first
 // played. While the window is hidden or minimised every channel pauses, and goes on from where
 // it was when the window is back.
 #pragma once
@@ -9,7 +11,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -42,18 +46,27 @@ class AudioPlayer {
   struct Mirrored {
     std::uint32_t playCount = 0;
     bool playing = false;
+    bool streamed = false;  // on the music stream rather than a mixer channel
     int volume = -1;
   };
 
+  void BeginLoading();
   void Start();
   bool StartDevice(int bufferSamples);
   void FollowWindow();
   void SyncChannel(AudioMixer& mixer, AudioMixer::ChannelId id);
+  // Plays the channel's clip from its start; false when it cannot be played.
+  bool Begin(const AudioChannel& channel, AudioMixer::ChannelId id);
+  void Halt(AudioMixer::ChannelId id);
+  void ApplyVolume(AudioMixer::ChannelId id);
   // Null (logged once) when the clip cannot be read.
   Mix_Chunk* Clip(const std::string& clip);
+  Mix_Music* Music(const std::string& clip);
+  template <class Sound, class Reader>
+  Sound* Read(std::unordered_map<std::string, Sound*>& kept, const std::string& clip, Reader read);
   static int OnEvent(void* self, SDL_Event* event);
 
-  enum class Stage { Closed, FirstFrame, Due, Started };
+  enum class Stage { Closed, FirstFrame, Due, Loading, Started };
   Stage stage_ = Stage::Closed;
   bool headless_ = false;
   bool open_ = false;
@@ -63,7 +76,14 @@ class AudioPlayer {
   bool paused_ = false;
   std::string dataFolder_;
   AudioMixerLibrary mix_;
+  // Loads mix_; what it found is read only once it has been joined.
+  std::thread loader_;
+  bool loaded_ = false;
+  std::string loadError_;
   std::unordered_map<std::string, Mix_Chunk*> clips_;
+  std::unordered_map<std::string, Mix_Music*> music_;
+  // The channel whose clip plays on the music stream, while one does.
+  std::optional<AudioMixer::ChannelId> streaming_;
   std::vector<Mirrored> mirrored_;
 };
 
