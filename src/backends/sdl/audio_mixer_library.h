@@ -11,13 +11,11 @@ struct AudioMixerLibrary {
   AudioMixerLibrary() = default;
   AudioMixerLibrary(const AudioMixerLibrary&) = delete;
   AudioMixerLibrary& operator=(const AudioMixerLibrary&) = delete;
-  // The library stays loaded until the process ends: the libraries it brought keep state of
-  // their own that an unload would strand, and unloading is only more work at exit.
   ~AudioMixerLibrary() = default;
 
   // False, with SDL's error set, when the library or one of its functions is not there.
   bool Load();
-  bool loaded() const { return handle != nullptr; }
+  bool loaded() const { return loaded_; }
 
   decltype(&Mix_Init) Init = nullptr;
   decltype(&Mix_Quit) Quit = nullptr;
@@ -43,7 +41,7 @@ struct AudioMixerLibrary {
   decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
 
  private:
-  void* handle = nullptr;
+  bool loaded_ = false;
 };
 
 }  // namespace engine::sdl

@@ -18,8 +18,8 @@ struct BackendOptions {
   float pixelScale = 1;
   // The game's data folder: the pictures under art/ and the sounds.
   std::string dataFolder = "data";
-  // Where rasterized art is kept between runs, so the next start reads it back instead of
-  // drawing it again; empty keeps none.
+  // Where rasterized art and the first frame's labels are kept between runs, so the next start
+  // reads them back instead of drawing them again; empty keeps none.
   std::string pictureCacheFolder;
   // The window's title bar; the app names it.
   std::string title;

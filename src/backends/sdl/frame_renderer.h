@@ -37,6 +37,7 @@ class FrameRenderer : public FrameSink {
   const TextureCache& textures() const { return textures_; }
   TextureCache& textures() { return textures_; }
   const TextPainter& text() const { return text_; }
+  TextPainter& text() { return text_; }
 
  private:
   // Clears the renderer's current target and draws the world and its interface onto it.

@@ -1,7 +1,6 @@
 #include "backends/sdl/screenshot.h"
 
-#include <SDL_image.h>
-
+#include "backends/sdl/image_library.h"
 #include "platform/log/log.h"
 #include "platform/storage/durable_file.h"
 
@@ -48,14 +47,15 @@ bool SaveFramePng(SDL_Renderer* renderer, SDL_Texture* frame, int width, int hei
                                          surface->pixels, surface->pitch) == 0;
   SDL_SetRenderTarget(renderer, previous);
   std::string png;
-  SDL_RWops* stream = read ? OpenStringStream(png) : nullptr;
-  const bool encoded = stream && IMG_SavePNG_RW(surface, stream, 1) == 0;
+  const ImageLibrary* images = ImageLibrary::Get();
+  SDL_RWops* stream = read && images ? OpenStringStream(png) : nullptr;
+  const bool encoded = stream && images->SavePNG_RW(surface, stream, 1) == 0;
   SDL_FreeSurface(surface);
   std::string problem;
   if (!read) {
     Log::Error(std::string("Screenshot: cannot read the frame back: ") + SDL_GetError());
   } else if (!encoded) {
-    Log::Error(std::string("Screenshot: cannot encode the PNG: ") + IMG_GetError());
+    Log::Error(std::string("Screenshot: cannot encode the PNG: ") + SDL_GetError());
   } else if (!WriteFileDurably(path, png, problem)) {
     Log::Error("Screenshot: cannot write " + path + ": " + problem);
   } else {

@@ -8,6 +8,7 @@ bool SdlBackend::Init(const BackendOptions& options) {
   if (!libraries_.Start() || !window_.Open(options)) return false;
   renderer_ = std::make_unique<FrameRenderer>(window_.renderer(), RR_FONT_FILE);
   renderer_->textures().KeepRastersIn(options.pictureCacheFolder);
+  renderer_->text().KeepLabelsIn(options.pictureCacheFolder);
   audio_.Open(options.headless, options.dataFolder);
   clock_ = FrameClock(options.headless);
   return true;

@@ -1,8 +1,6 @@
 #include "backends/sdl/sdl_libraries.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <string>
 
@@ -11,8 +9,6 @@
 namespace engine::sdl {
 
 SdlLibraries::~SdlLibraries() {
-  if (fontsStarted_) TTF_Quit();
-  if (imageStarted_) IMG_Quit();
   if (sdlStarted_) SDL_Quit();
 }
 
@@ -22,10 +18,6 @@ bool SdlLibraries::Start() {
     return false;
   }
   sdlStarted_ = true;
-  // Vector art needs no decoder library; PNG does.
-  IMG_Init(IMG_INIT_PNG);
-  imageStarted_ = true;
-  fontsStarted_ = TTF_Init() == 0;
   return true;
 }
 

@@ -1,5 +1,6 @@
-// SDL and its picture and font libraries, started for the life of the backend and shut down
-// after everything made with them is gone.
+// SDL itself, started for the life of the backend and shut down after everything made with it
+// is gone. The picture and font libraries load when first needed (image_library.h,
+// font_library.h).
 #pragma once
 
 namespace engine::sdl {
@@ -11,14 +12,11 @@ class SdlLibraries {
   SdlLibraries& operator=(const SdlLibraries&) = delete;
   ~SdlLibraries();
 
-  // False (with one log line) when SDL itself cannot start; a missing font library only
-  // costs the texts, logged when they are drawn.
+  // False (with one log line) when SDL itself cannot start.
   bool Start();
 
  private:
   bool sdlStarted_ = false;
-  bool imageStarted_ = false;
-  bool fontsStarted_ = false;
 };
 
 }  // namespace engine::sdl

@@ -1,7 +1,10 @@
 #include "backends/sdl/text_painter.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "backends/sdl/color_bytes.h"
 #include "platform/log/log.h"
@@ -17,11 +20,19 @@ bool SameColor(Color a, Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// Exact, as hexadecimal floats: a label asked for a hair larger is another label.
+void AppendColor(std::string& key, Color color) {
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers, " %a %a %a %a", color.r, color.g, color.b, color.a);
+  key += numbers;
+}
+
 }  // namespace
 
 TextPainter::~TextPainter() {
   for (auto& [runs, layout] : layouts_) Release(layout);
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [size, font] : fonts_) ttf_->CloseFont(font);
+  if (ttf_) ttf_->Quit();
 }
 
 void TextPainter::Release(Layout& layout) {
@@ -35,10 +46,19 @@ TTF_Font* TextPainter::Font(int pixelSize) {
   auto found = fonts_.find(pixelSize);
   if (found != fonts_.end()) return found->second;
   if (fontBroken_) return nullptr;
+  if (!ttf_) {
+    const FontLibrary* library = FontLibrary::Get();
+    if (!library || library->Init() != 0) {
+      if (library) Log::Error(std::string("TextPainter: cannot start fonts: ") + SDL_GetError());
+      fontBroken_ = true;
+      return nullptr;
+    }
+    ttf_ = library;
+  }
   // At the default 72 dots per inch a point is a pixel.
-  TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixelSize);
+  TTF_Font* font = ttf_->OpenFont(fontFile_.c_str(), pixelSize);
   if (!font) {
-    Log::Error("TextPainter: cannot open the font " + fontFile_ + ": " + TTF_GetError() +
+    Log::Error("TextPainter: cannot open the font " + fontFile_ + ": " + SDL_GetError() +
                "; no text is drawn");
     fontBroken_ = true;
     return nullptr;
@@ -47,11 +67,11 @@ TTF_Font* TextPainter::Font(int pixelSize) {
   return font;
 }
 
-int TextPainter::LineWidth(TTF_Font* font, const UIDrawItem& item) {
+int TextPainter::LineWidth(TTF_Font* font, const UIDrawItem& item) const {
   int total = 0;
   for (const TextRun& run : *item.runs) {
     int width = 0;
-    if (!run.text.empty() && TTF_SizeUTF8(font, run.text.c_str(), &width, nullptr) == 0) {
+    if (!run.text.empty() && ttf_->SizeUTF8(font, run.text.c_str(), &width, nullptr) == 0) {
       total += width;
     }
   }
@@ -64,7 +84,7 @@ int TextPainter::FittedSize(const UIDrawItem& item, const SDL_FRect& rect) {
     TTF_Font* font = Font(size);
     if (!font) return size;
     const int width = LineWidth(font, item);
-    const int height = TTF_FontHeight(font);
+    const int height = ttf_->FontHeight(font);
     if (width <= rect.w && height <= rect.h) break;
     // Jump close to the size that fits, then step down for what rounding and kerning add.
     const float ratio = std::min(width > 0 ? rect.w / static_cast<float>(width) : 1.0f,
@@ -75,20 +95,21 @@ int TextPainter::FittedSize(const UIDrawItem& item, const SDL_FRect& rect) {
   return size;
 }
 
-SizedTexture TextPainter::RunTexture(const std::string& text, SDL_Color color, TTF_Font* font) {
+SDL_Surface* TextPainter::RunSurface(const std::string& text, SDL_Color color,
+                                     TTF_Font* font) const {
   const SDL_Color opaque{color.r, color.g, color.b, 255};
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), opaque);
-  if (!surface) {
-    Log::Error("TextPainter: cannot draw the text '" + text + "': " + TTF_GetError());
-    return {};
-  }
+  SDL_Surface* surface = ttf_->RenderUTF8_Blended(font, text.c_str(), opaque);
+  if (!surface) Log::Error("TextPainter: cannot draw the text '" + text + "': " + SDL_GetError());
+  return surface;
+}
+
+SizedTexture TextPainter::PieceTexture(SDL_Surface* surface, Uint8 alpha) {
   SizedTexture sized{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h};
-  SDL_FreeSurface(surface);
   if (!sized.texture) return {};
   SDL_SetTextureBlendMode(sized.texture, SDL_BLENDMODE_BLEND);
   // The colour is in the pixels; only a fading alpha is left to the copy.
-  sized.mod = {255, 255, 255, color.a};
-  SDL_SetTextureAlphaMod(sized.texture, color.a);
+  sized.mod = {255, 255, 255, alpha};
+  SDL_SetTextureAlphaMod(sized.texture, alpha);
   return sized;
 }
 
@@ -96,6 +117,46 @@ bool TextPainter::Matches(const Layout& layout, const UIDrawItem& item, const SD
   return layout.fontSize == item.fontSize && layout.rectWidth == rect.w &&
          layout.rectHeight == rect.h && SameColor(layout.color, item.color) &&
          layout.runs == *item.runs;
+}
+
+std::string TextPainter::LabelKey(const UIDrawItem& item, const SDL_FRect& rect) {
+  if (fontIdentity_.empty()) {
+    // The font file by its place, length and last change: another font is other pixels.
+    struct stat file {};
+    if (stat(fontFile_.c_str(), &file) != 0) return {};
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "\n%lld %lld.%09ld",
+                  static_cast<long long>(file.st_size), static_cast<long long>(file.st_mtim.tv_sec),
+                  file.st_mtim.tv_nsec);
+    fontIdentity_ = fontFile_ + numbers;
+  }
+  std::string key = fontIdentity_;
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers, "\n%a %a %a", item.fontSize, rect.w, rect.h);
+  key += numbers;
+  AppendColor(key, item.color);
+  for (const TextRun& run : *item.runs) {
+    key += '\n';
+    AppendColor(key, run.color);
+    key += ' ' + std::to_string(run.text.size()) + ':' + run.text;
+  }
+  return key;
+}
+
+bool TextPainter::Rasterize(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect,
+                            LabelCache::Label& label) {
+  const int size = FittedSize(item, rect);
+  TTF_Font* font = Font(size);
+  if (!font) return false;
+  label.height = ttf_->FontHeight(font);
+  for (const TextRun& run : layout.runs) {
+    SDL_Surface* piece = nullptr;
+    if (!run.text.empty()) {
+      piece = RunSurface(run.text, ToSdlColor(Multiply(run.color, item.color)), font);
+    }
+    label.pieces.push_back(piece);
+  }
+  return true;
 }
 
 void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect& rect) {
@@ -107,14 +168,25 @@ void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect
   layout.rectWidth = rect.w;
   layout.rectHeight = rect.h;
   layout.width = layout.height = 0;
-  const int size = FittedSize(item, rect);
-  TTF_Font* font = Font(size);
-  if (!font) return;
-  layout.height = TTF_FontHeight(font);
-  for (const TextRun& run : layout.runs) {
+  // Only the first frame's labels are kept: they are what a start waits for, and later ones
+  // (a score going up) would only fill the folder.
+  const std::string key = frame_ == 0 && labels_.keeps() ? LabelKey(item, rect) : std::string();
+  LabelCache::Label label;
+  bool kept = !key.empty() && labels_.Load(key, label);
+  if (kept && label.pieces.size() != layout.runs.size()) {
+    LabelCache::Free(label);
+    kept = false;
+  }
+  if (!kept) {
+    if (!Rasterize(layout, item, rect, label)) return;
+    if (!key.empty()) labels_.Store(key, label);
+  }
+  layout.height = label.height;
+  for (std::size_t i = 0; i < label.pieces.size(); ++i) {
     SizedTexture piece;
-    if (!run.text.empty()) {
-      piece = RunTexture(run.text, ToSdlColor(Multiply(run.color, item.color)), font);
+    if (SDL_Surface* surface = label.pieces[i]) {
+      piece = PieceTexture(surface, ToSdlColor(Multiply(layout.runs[i].color, item.color)).a);
+      SDL_FreeSurface(surface);
     }
     layout.width += piece.width;
     layout.pieces.push_back(piece);

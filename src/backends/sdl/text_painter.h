@@ -1,7 +1,8 @@
 // Interface text drawn with the game's one font: colour runs side by side on one line,
 // aligned in their rectangle, the font shrunk until the line fits so no word is cut off. A
 // label is measured, shaped and rasterized only when its text, colours or size change; every
-// other frame copies the textures it made then.
+// other frame copies the textures it made then. The labels of the first frame are kept in the
+// label cache, so the next start shows them without the font library.
 #pragma once
 
 #include <SDL.h>
@@ -13,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/font_library.h"
+#include "backends/sdl/label_cache.h"
 #include "backends/sdl/texture_cache.h"
 #include "platform/ui/ui_draw.h"
 
@@ -25,6 +28,9 @@ class TextPainter {
   TextPainter(const TextPainter&) = delete;
   TextPainter& operator=(const TextPainter&) = delete;
   ~TextPainter();
+
+  // Keeps the first frame's labels in `folder` between runs; empty keeps none (the default).
+  void KeepLabelsIn(std::string folder) { labels_ = LabelCache(std::move(folder)); }
 
   // Draws a text item inside `rect`, given in renderer pixels with y down.
   void Draw(const UIDrawItem& item, const SDL_FRect& rect);
@@ -50,18 +56,29 @@ class TextPainter {
 
   static bool Matches(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect);
   void LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect& rect);
+  // Shapes and rasterizes the label with the font; false when the font cannot be had.
+  bool Rasterize(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect,
+                 LabelCache::Label& label);
+  // Everything that decides the label's pixels; empty when the font file cannot be looked at.
+  std::string LabelKey(const UIDrawItem& item, const SDL_FRect& rect);
   static void Release(Layout& layout);
   // The font size the item is drawn at: its own, or smaller when the line would not fit.
   int FittedSize(const UIDrawItem& item, const SDL_FRect& rect);
   // Null (logged once) when the font cannot be opened.
   TTF_Font* Font(int pixelSize);
-  static int LineWidth(TTF_Font* font, const UIDrawItem& item);
-  // `text` in `color` (its alpha left to the copy), or no texture, logged, when it fails.
-  SizedTexture RunTexture(const std::string& text, SDL_Color color, TTF_Font* font);
+  int LineWidth(TTF_Font* font, const UIDrawItem& item) const;
+  // `text` in `color`'s opaque form, or null, logged, when it fails.
+  SDL_Surface* RunSurface(const std::string& text, SDL_Color color, TTF_Font* font) const;
+  // A run's texture with `alpha` left to the copy; no texture when the renderer refuses it.
+  SizedTexture PieceTexture(SDL_Surface* surface, Uint8 alpha);
 
   SDL_Renderer* renderer_;
   std::string fontFile_;
+  // The font library once the first label needed it; SDL_ttf started by this painter.
+  const FontLibrary* ttf_ = nullptr;
   bool fontBroken_ = false;
+  std::string fontIdentity_;
+  LabelCache labels_;
   std::map<int, TTF_Font*> fonts_;
   // By the text component's runs, which stay in place while it lives.
   std::unordered_map<const std::vector<TextRun>*, Layout> layouts_;

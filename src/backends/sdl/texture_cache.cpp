@@ -1,9 +1,8 @@
 #include "backends/sdl/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 
+#include "backends/sdl/image_library.h"
 #include "platform/log/log.h"
 #include "platform/storage/text_file.h"
 
@@ -181,10 +180,12 @@ SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int heig
   if (picture.vector) {
     if (SDL_Surface* kept = rasters_.Load(picture.bytes, width, height)) return kept;
   }
+  const ImageLibrary* images = ImageLibrary::Get();
+  if (!images) return nullptr;
   SDL_RWops* source =
       SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
   SDL_Surface* surface =
-      picture.vector ? IMG_LoadSizedSVG_RW(source, width, height) : IMG_Load_RW(source, 0);
+      picture.vector ? images->LoadSizedSVG_RW(source, width, height) : images->Load_RW(source, 0);
   SDL_RWclose(source);
   if (!surface || surface->w <= 0 || surface->h <= 0) {
     if (surface) SDL_FreeSurface(surface);
