@@ -75,7 +75,6 @@ int RunGame(const AppOptions& options) {
   }
   engine::WorldSetup setup = GameWorldSetup(&preferences);
   engine::SetUpWorld(world, *backend, setup);
-  AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
   // live for the whole run.
   world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
@@ -97,8 +96,12 @@ int RunGame(const AppOptions& options) {
   if (drawing && !options.headless)
     pacer.emplace(DisplayRefreshRate(sdl.window()), backendOptions.vsync);
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    // The leaderboard's libraries load once the first frame is on screen.
-    if (frame == 1) online.StartAfterFirstFrame(world);
+    // The leaderboard's libraries and its few hundred flags load once the first frame is on
+    // screen: no board can be open before then.
+    if (frame == 1) {
+      online.StartAfterFirstFrame(world);
+      AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
+    }
     if (!engine::RunFrame(world, *backend, bot)) break;
     if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }

@@ -1,5 +1,10 @@
 #include "backends/sdl/raster_cache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,23 +36,63 @@ std::string RasterCache::PathFor(std::string_view art, int width, int height) co
   return folder_ + "/" + name;
 }
 
-SDL_Surface* RasterCache::Load(std::string_view art, int width, int height) const {
-  if (folder_.empty()) return nullptr;
-  CacheFile file(std::fopen(PathFor(art, width, height).c_str(), "rb"));
-  if (!file) return nullptr;
-  Header header{};
-  if (std::fread(&header, sizeof header, 1, file.get()) != 1 ||
-      std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.artHash != HashOf(art) ||
-      header.width == 0 || header.height == 0 || header.width > kLargestCachedSide ||
-      header.height > kLargestCachedSide) {
-    return nullptr;
+RasterCache::Mapped& RasterCache::Mapped::operator=(Mapped&& other) noexcept {
+  std::swap(file_, other.file_);
+  std::swap(length_, other.length_);
+  std::swap(offset_, other.offset_);
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  return *this;
+}
+
+RasterCache::Mapped::~Mapped() {
+  if (file_) munmap(file_, length_);
+}
+
+RasterCache::Mapped RasterCache::Map(std::string_view art, int width, int height) const {
+  Mapped mapped;
+  if (folder_.empty()) return mapped;
+  const int fd = open(PathFor(art, width, height).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return mapped;
+  struct stat file {};
+  if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) ||
+      static_cast<std::size_t>(file.st_size) < sizeof(Header)) {
+    close(fd);
+    return mapped;
   }
+  const auto length = static_cast<std::size_t>(file.st_size);
+  void* bytes = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (bytes == MAP_FAILED) return mapped;
+  mapped.file_ = bytes;
+  mapped.length_ = length;
+  Header header{};
+  std::memcpy(&header, bytes, sizeof header);
+  // Exactly the header and the rows: a shorter or longer file is no file this cache wrote.
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.artHash != HashOf(art) ||
+      header.width == 0 || header.height == 0 || header.width > kLargestCachedSide ||
+      header.height > kLargestCachedSide ||
+      length != sizeof header + std::size_t{header.width} * header.height * 4) {
+    return Mapped();
+  }
+  mapped.offset_ = sizeof header;
+  mapped.width_ = static_cast<int>(header.width);
+  mapped.height_ = static_cast<int>(header.height);
+  return mapped;
+}
+
+SDL_Surface* RasterCache::Load(std::string_view art, int width, int height) const {
+  const Mapped kept = Map(art, width, height);
+  if (!kept) return nullptr;
   SDL_Surface* surface =
-      ReadArgb(file.get(), static_cast<int>(header.width), static_cast<int>(header.height));
-  // A longer file is no file this cache wrote.
-  if (surface && std::fgetc(file.get()) != EOF) {
-    SDL_FreeSurface(surface);
-    return nullptr;
+      SDL_CreateRGBSurfaceWithFormat(0, kept.width(), kept.height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  const auto* rows = static_cast<const std::uint8_t*>(kept.pixels());
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = 0; y < kept.height(); ++y) {
+    std::memcpy(pixels + static_cast<std::size_t>(y) * surface->pitch,
+                rows + static_cast<std::size_t>(y) * kept.pitch(),
+                static_cast<std::size_t>(kept.pitch()));
   }
   return surface;
 }

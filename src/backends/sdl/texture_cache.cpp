@@ -58,13 +58,16 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
       return Tint(*picture, file, entry, tint);
     }
   }
-  SDL_Surface* surface = Rasterize(*picture, width, height);
-  if (!surface) {
-    MarkBroken(file, std::string("cannot decode ") + file + ": " + SDL_GetError());
-    return {};
+  SizedTexture sized = picture->vector ? UploadKept(*picture, width, height) : SizedTexture{};
+  if (!sized.texture) {
+    SDL_Surface* surface = Rasterize(*picture, width, height);
+    if (!surface) {
+      MarkBroken(file, std::string("cannot decode ") + file + ": " + SDL_GetError());
+      return {};
+    }
+    sized = {Upload(surface), surface->w, surface->h};
+    SDL_FreeSurface(surface);
   }
-  SizedTexture sized{Upload(surface), surface->w, surface->h};
-  SDL_FreeSurface(surface);
   if (!sized.texture) {
     MarkBroken(file, std::string("cannot make a texture of ") + file + ": " + SDL_GetError());
     return {};
@@ -203,9 +206,26 @@ SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int heig
   return surface;
 }
 
+SizedTexture TextureCache::UploadKept(const Picture& picture, int width, int height) {
+  const RasterCache::Mapped kept = rasters_.Map(picture.bytes, width, height);
+  if (!kept) return {};
+  // What SDL_CreateTextureFromSurface makes of an ARGB surface, copied from the file's pages.
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, kept.width(), kept.height());
+  if (texture && SDL_UpdateTexture(texture, nullptr, kept.pixels(), kept.pitch()) != 0) {
+    SDL_DestroyTexture(texture);
+    texture = nullptr;
+  }
+  if (!texture) return {};
+  return {Prepared(texture), kept.width(), kept.height()};
+}
+
 SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (!texture) return nullptr;
+  return texture ? Prepared(texture) : nullptr;
+}
+
+SDL_Texture* TextureCache::Prepared(SDL_Texture* texture) {
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   // The software renderer's sampling is chosen copy by copy (scaled_copy.h); the GPU renderers
   // scale smoothly for nothing.

@@ -96,6 +96,11 @@ class TextureCache {
   SDL_Surface* Rasterize(const Picture& picture, int width, int height) const;
   // Null when the renderer refuses it.
   SDL_Texture* Upload(SDL_Surface* surface);
+  // The picture's kept raster as a texture, with no surface in between; none when it is not
+  // kept or the renderer refuses it.
+  SizedTexture UploadKept(const Picture& picture, int width, int height);
+  // Sets how the game copies a new texture and hands it back.
+  static SDL_Texture* Prepared(SDL_Texture* texture);
   // The entry's texture for `tint`: baked once the tint has held, modulated until then.
   SizedTexture Tint(const Picture& picture, const std::string& file, Entry& entry, SDL_Color tint);
   // The entry's texture for stretched copies, modulated by `tint`.
