@@ -66,6 +66,9 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
       return {};
     }
     sized = {Upload(surface), surface->w, surface->h};
+    if (sized.texture && Opaque(surface->pixels, surface->w, surface->h, surface->pitch)) {
+      SDL_SetTextureBlendMode(sized.texture, SDL_BLENDMODE_NONE);
+    }
     SDL_FreeSurface(surface);
   }
   if (!sized.texture) {
@@ -217,7 +220,22 @@ SizedTexture TextureCache::UploadKept(const Picture& picture, int width, int hei
     texture = nullptr;
   }
   if (!texture) return {};
-  return {Prepared(texture), kept.width(), kept.height()};
+  Prepared(texture);
+  if (Opaque(kept.pixels(), kept.width(), kept.height(), kept.pitch())) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  }
+  return {texture, kept.width(), kept.height()};
+}
+
+bool TextureCache::Opaque(const void* argb, int width, int height, int pitch) {
+  for (int y = 0; y < height; ++y) {
+    const auto* pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb) +
+                                                        static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < width; ++x) {
+      if ((pixel[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
 }
 
 SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {

@@ -101,6 +101,11 @@ class TextureCache {
   SizedTexture UploadKept(const Picture& picture, int width, int height);
   // Sets how the game copies a new texture and hands it back.
   static SDL_Texture* Prepared(SDL_Texture* texture);
+  // Whether every pixel of the ARGB rows is opaque. A plain texture of such a picture is copied
+  // without blending: the software renderer then moves whole rows instead of weighing each
+  // pixel. Only plain copies use it (tinted, stretched and turned ones take their own
+  // texture), so its alpha never matters.
+  static bool Opaque(const void* argb, int width, int height, int pitch);
   // The entry's texture for `tint`: baked once the tint has held, modulated until then.
   SizedTexture Tint(const Picture& picture, const std::string& file, Entry& entry, SDL_Color tint);
   // The entry's texture for stretched copies, modulated by `tint`.
