@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "sdl/cache_file_damage.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,7 +74,7 @@ TEST(LabelCache, GivesBackEachRunsPixelsForTheSameKeyOnly) {
 TEST(LabelCache, RefusesDamagedFiles) {
   struct Case {
     const char* name;
-    void (*damage)(std::string& bytes);
+    sdl_testing::DamageBytes damage;
   };
   // The header is 24 bytes, the key follows, then each piece's width and height.
   const Case cases[] = {
@@ -94,17 +93,7 @@ TEST(LabelCache, RefusesDamagedFiles) {
     LabelCache::Label kept = ThreeRuns();
     cache.Store(kKey, kept);
     LabelCache::Free(kept);
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      files.push_back(entry.path().string());
-    ASSERT_EQ(files.size(), 1u);
-    std::string bytes;
-    {
-      std::ifstream in(files.front(), std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    c.damage(bytes);
-    std::ofstream(files.front(), std::ios::binary | std::ios::trunc) << bytes;
+    sdl_testing::DamageOnlyFileIn(dir.path(), c.damage);
     LabelCache::Label back;
     EXPECT_FALSE(cache.Load(kKey, back)) << c.name;
     EXPECT_TRUE(back.pieces.empty()) << c.name;

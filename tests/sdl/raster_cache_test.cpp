@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sdl/cache_file_damage.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,14 +40,6 @@ std::vector<std::uint32_t> PixelsOf(const SDL_Surface* surface) {
   return pixels;
 }
 
-std::string OnlyFileIn(const std::string& folder) {
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files.push_back(entry.path().string());
-  EXPECT_EQ(files.size(), 1u);
-  return files.empty() ? std::string() : files.front();
-}
-
 TEST(RasterCache, GivesBackTheKeptPixelsForTheSameArtAndSizeOnly) {
   testing_support::TempDir dir;
   const RasterCache cache(dir.path() + "/pictures");
@@ -70,7 +63,7 @@ TEST(RasterCache, GivesBackTheKeptPixelsForTheSameArtAndSizeOnly) {
 TEST(RasterCache, RefusesDamagedFiles) {
   struct Case {
     const char* name;
-    void (*damage)(std::string& bytes);
+    sdl_testing::DamageBytes damage;
   };
   const Case cases[] = {
       {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() - 1); }},
@@ -87,14 +80,7 @@ TEST(RasterCache, RefusesDamagedFiles) {
     SDL_Surface* kept = Stripes(4, 4);
     cache.Store(kArt, 4, 4, kept);
     SDL_FreeSurface(kept);
-    const std::string path = OnlyFileIn(dir.path());
-    std::string bytes;
-    {
-      std::ifstream in(path, std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    c.damage(bytes);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    sdl_testing::DamageOnlyFileIn(dir.path(), c.damage);
     EXPECT_EQ(cache.Load(kArt, 4, 4), nullptr) << c.name;
   }
 }
@@ -107,7 +93,7 @@ TEST(RasterCache, AFolderThatCannotBeWrittenKeepsNothingAndLeavesNoPartialFile) 
   cache.Store(kArt, 2, 2, kept);
   SDL_FreeSurface(kept);
   EXPECT_EQ(cache.Load(kArt, 2, 2), nullptr);
-  EXPECT_EQ(OnlyFileIn(dir.path()), dir.path() + "/taken");
+  EXPECT_EQ(sdl_testing::OnlyFileIn(dir.path()), dir.path() + "/taken");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#include <string>
+
+#include "platform/log/log.h"
+
 namespace engine::sdl {
 
 class LibraryLoader {
@@ -32,5 +36,17 @@ class LibraryLoader {
   void* handle_;
   bool complete_ = true;
 };
+
+// The process's one `Library`, its functions filled by `find(loader, library)` from `file` on
+// the first call; null, with `missing` logged once, when the library falls short.
+template <class Library, class Find>
+const Library* LoadOnce(const char* file, const char* missing, Find find) {
+  static Library library;
+  LibraryLoader loader(file);
+  find(loader, library);
+  if (loader.Finish()) return &library;
+  Log::Error(std::string(missing) + " (" + SDL_GetError() + ")");
+  return nullptr;
+}
 
 }  // namespace engine::sdl
