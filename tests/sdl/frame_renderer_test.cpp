@@ -264,8 +264,13 @@ TEST(SdlFrame, AMissingOrBrokenPictureLogsOneLineAndTheRestIsStillDrawn) {
     info.file = scene.dir.path() + "/" + c.file;
     if (c.contents) scene.WriteFile(c.file, c.contents);
     scene.world.spriteCatalog().Add("broken", info);
+    // The same file at a second size: the first frame's pictures are made together, and the
+    // one that fails takes its other size with it.
+    info.size = {0.5f, 0.5f};
+    scene.world.spriteCatalog().Add("broken small", info);
     scene.AddSquareSprite("red", "#FF0000");
     scene.Show("broken", {-1, 0, 0});
+    scene.Show("broken small", {-1, -2, 0});
     scene.Show("red", {1, 0, 0});
     scene.Step(3);
 

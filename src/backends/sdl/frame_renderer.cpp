@@ -34,6 +34,13 @@ void FrameRenderer::Present(World& world) {
   const ScreenInfo& screen = world.screen();
   if (screen.width <= 0 || screen.height <= 0) return;
   SDL_SetRenderTarget(renderer_, nullptr);
+  if (framesPresented_ == 0) {
+    // A first pass names the first frame's pictures so they are made together; what it drew
+    // (its labels) is cleared over by the frame itself.
+    textures_.BeginCollecting();
+    Draw(world, screen.height);
+    textures_.MakeCollected();
+  }
   Draw(world, screen.height);
   SDL_RenderPresent(renderer_);
 

@@ -1,6 +1,8 @@
 #include "backends/sdl/texture_cache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "backends/sdl/image_library.h"
 #include "platform/log/log.h"
@@ -51,19 +53,89 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
   if (width <= 0 || height <= 0) return {};
   Picture* picture = Open(folder, file);
   if (!picture) return {};
-  for (Entry& entry : picture->entries) {
-    if (entry.askedWidth == width && entry.askedHeight == height) {
-      entry.lastUsedFrame = frame_;
-      if (use == TextureUse::Stretch) return Stretched(*picture, entry, tint);
-      return Tint(*picture, file, entry, tint);
+  Entry* entry = Find(*picture, width, height);
+  if (collecting_) {
+    if (!entry) Collect(*picture, file, width, height);
+    return {};
+  }
+  if (!entry) entry = Make(*picture, file, width, height, nullptr);
+  if (!entry) return {};
+  entry->lastUsedFrame = frame_;
+  if (use == TextureUse::Stretch) return Stretched(*picture, *entry, tint);
+  return Tint(*picture, file, *entry, tint);
+}
+
+TextureCache::Entry* TextureCache::Find(Picture& picture, int width, int height) {
+  for (Entry& entry : picture.entries) {
+    if (entry.askedWidth == width && entry.askedHeight == height) return &entry;
+  }
+  return nullptr;
+}
+
+void TextureCache::Collect(Picture& picture, const std::string& file, int width, int height) {
+  for (const Job& job : collected_) {
+    if (job.picture == &picture && job.width == width && job.height == height) return;
+  }
+  collected_.push_back({&picture, file, width, height, nullptr, {}});
+}
+
+void TextureCache::BeginCollecting() {
+  collecting_ = true;
+  collected_.clear();
+}
+
+void TextureCache::MakeCollected() {
+  collecting_ = false;
+  std::vector<Job> jobs;
+  for (Job& job : collected_) {
+    SizedTexture kept =
+        job.picture->vector ? UploadKept(*job.picture, job.width, job.height) : SizedTexture{};
+    if (kept.texture) {
+      job.picture->entries.push_back({job.width, job.height, kept, frame_, {}, nullptr});
+    } else {
+      jobs.push_back(std::move(job));
     }
   }
-  SizedTexture sized = picture->vector ? UploadKept(*picture, width, height) : SizedTexture{};
+  collected_.clear();
+  if (jobs.empty() || !ImageLibrary::Get()) return;
+  // The main thread works through the list too; beyond a few helpers the disk and the memory
+  // bus, not the processors, set the pace.
+  const std::size_t helpers =
+      std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 4}) -
+      1;
+  std::atomic<std::size_t> next{0};
+  const auto work = [this, &jobs, &next] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      Job& job = jobs[i];
+      job.surface = Rasterize(*job.picture, job.width, job.height);
+      if (!job.surface) job.error = SDL_GetError();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (Job& job : jobs) {
+    // A picture that failed at another size is gone, and with it what this job made.
+    auto found = pictures_.find(job.file);
+    if (found == pictures_.end()) {
+      if (job.surface) SDL_FreeSurface(job.surface);
+      continue;
+    }
+    Make(found->second, job.file, job.width, job.height, &job);
+  }
+}
+
+TextureCache::Entry* TextureCache::Make(Picture& picture, const std::string& file, int width,
+                                        int height, Job* rasterized) {
+  SizedTexture sized =
+      !rasterized && picture.vector ? UploadKept(picture, width, height) : SizedTexture{};
   if (!sized.texture) {
-    SDL_Surface* surface = Rasterize(*picture, width, height);
+    SDL_Surface* surface = rasterized ? rasterized->surface : Rasterize(picture, width, height);
     if (!surface) {
-      MarkBroken(file, std::string("cannot decode ") + file + ": " + SDL_GetError());
-      return {};
+      MarkBroken(file, "cannot decode " + file + ": " +
+                           (rasterized ? rasterized->error : std::string(SDL_GetError())));
+      return nullptr;
     }
     sized = {Upload(surface), surface->w, surface->h};
     if (sized.texture && Opaque(surface->pixels, surface->w, surface->h, surface->pitch)) {
@@ -73,11 +145,10 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
   }
   if (!sized.texture) {
     MarkBroken(file, std::string("cannot make a texture of ") + file + ": " + SDL_GetError());
-    return {};
+    return nullptr;
   }
-  picture->entries.push_back({width, height, sized, frame_, {}, nullptr});
-  if (use == TextureUse::Stretch) return Stretched(*picture, picture->entries.back(), tint);
-  return Tint(*picture, file, picture->entries.back(), tint);
+  picture.entries.push_back({width, height, sized, frame_, {}, nullptr});
+  return &picture.entries.back();
 }
 
 SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file, Entry& entry,

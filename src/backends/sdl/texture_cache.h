@@ -53,6 +53,13 @@ class TextureCache {
   SizedTexture Get(const std::string& folder, const std::string& file, int width, int height,
                    SDL_Color tint = {255, 255, 255, 255}, TextureUse use = TextureUse::Copy);
 
+  // A pass that only notes the pictures its calls of Get ask for (Get gives no texture meanwhile),
+  // then makes them all at once: those not kept on disk are rasterized side by side on a few
+  // threads. The first frame goes through one, so a first start does not draw its art one
+  // picture after another.
+  void BeginCollecting();
+  void MakeCollected();
+
   // Keeps rasterized vector art in `folder` between runs; empty keeps none (the default).
   void KeepRastersIn(std::string folder) { rasters_ = RasterCache(std::move(folder)); }
 
@@ -91,7 +98,22 @@ class TextureCache {
     std::vector<Entry> entries;
   };
 
+  // A picture at a size still to be made, and what rasterizing it gave.
+  struct Job {
+    Picture* picture = nullptr;
+    std::string file;
+    int width = 0;
+    int height = 0;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+  };
+
   Picture* Open(const std::string& folder, const std::string& file);
+  static Entry* Find(Picture& picture, int width, int height);
+  void Collect(Picture& picture, const std::string& file, int width, int height);
+  // A new entry at that size, from `rasterized` when given, else from the disk or drawn now;
+  // null, with the picture marked broken, when it cannot be had.
+  Entry* Make(Picture& picture, const std::string& file, int width, int height, Job* rasterized);
   // The picture's ARGB pixels at about that size; null when it cannot be decoded.
   SDL_Surface* Rasterize(const Picture& picture, int width, int height) const;
   // Null when the renderer refuses it.
@@ -119,6 +141,8 @@ class TextureCache {
   std::unordered_map<std::string, Picture> pictures_;
   std::unordered_set<std::string> broken_;
   RasterCache rasters_;
+  bool collecting_ = false;
+  std::vector<Job> collected_;
   std::uint64_t frame_ = 0;
 };
 
