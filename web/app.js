@@ -93,9 +93,23 @@ function gameArguments() {
   return args;
 }
 
+// The leaderboard's settings come from the page's server at each start, never from a cache (the
+// service worker passes them by); while the program loads. Without them (offline, a server
+// that has none) the game plays without the leaderboard.
+var leaderboardSettings = Promise.race([
+  fetch('leaderboard.json', { cache: 'no-store' }).then(function (response) {
+    return response.status === 200 ? response.text() : null;
+  }).catch(function () { return null; }),
+  new Promise(function (resolve) { setTimeout(resolve, 3000, null); }),
+]);
+
 function startGame() {
   listPictures();
-  return loadFont().then(function () {
+  return Promise.all([loadFont(), leaderboardSettings]).then(function (loaded) {
+    if (loaded[1] !== null) {
+      Module.FS.mkdir('/settings');
+      Module.FS.writeFile('/settings/leaderboard.json', loaded[1]);
+    }
     mark('font');
     Module.callMain(gameArguments());
     mark('main');

@@ -1,7 +1,7 @@
 // What the page's tests read of the game, as JSON: the scene, the screen's safe area, where its
-// play or continue button is, the level, whether the rabbit may hop and stands still, its cell and
-// the road's cells. The tests tap and swipe with real touches; this tells them where to, as a
-// player who sees the screen and watched the road rise would know.
+// play, continue or leaderboard button is, the level, whether the rabbit may hop and stands still,
+// its cell and the road's cells. The tests tap and swipe with real touches; this tells them where
+// to, as a player who sees the screen and watched the road rise would know.
 #include <emscripten.h>
 
 #include <string>
@@ -57,6 +57,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rr_web_game_state() {
     state["play"] = ShownRect(world.FindComponent<rabbit::ButtonPlayScript>());
     const engine::GameObject* next = world.Find("ContinueButton");
     state["continue"] = ShownRect(next ? next->GetComponent<engine::UIButton>() : nullptr);
+    const engine::GameObject* boards = world.Find("LeaderboardButton");
+    state["leaderboard"] = ShownRect(boards ? boards->GetComponent<engine::UIButton>() : nullptr);
   }
   if (const rabbit::GameController* game = rabbit::GameController::Instance.Get()) {
     state["level"] = game->CurrentLevel();
