@@ -2,7 +2,7 @@
 // SQLite store and keys in a temporary folder) behind the page's server: a score played by
 // touch is signed by WebCrypto, reaches the service, verifies and shows on its boards with the
 // player's name and region; the board screen fetches only the flags it shows; a call that times
-// out or gets a malformed answer is one clear line and the game goes on; a key the browser
+// out, an answer too large and a malformed answer are one clear line each and the game goes on; a key the browser
 // refuses is one clear line and nothing is sent; a server without settings is one line.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -86,12 +86,12 @@ async function waitFor(what, check, timeout = 20000) {
   }
 }
 
-// The phone of support/phone.mjs, whose browser speaks German with no region named, which has a name stored already,
-// and whose page's requests are kept.
-async function namedPhone(browser) {
+// The phone of support/phone.mjs, whose browser speaks German with no region named (or
+// `locale`), which has a name stored already, and whose page's requests are kept.
+async function namedPhone(browser, locale = 'de') {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    locale: 'de',
+    locale,
   });
   await context.addInitScript((name) => {
     if (!localStorage.getItem('rabbit-road/preferences.json')) {
@@ -191,22 +191,34 @@ test('a score played by touch is signed in the browser, verifies at the service 
     }
   });
 
-// A stand-in for the service that answers the country with no JSON and never answers a board.
+// A stand-in for the service, two visits long. First: the country answer is no JSON and the
+// global board never answers. Then: the country is Germany, the global board is larger than any
+// answer may be, and Germany's board is empty.
 async function faultyBoard() {
   const hanging = [];
+  let visit = 1;
   const server = createServer({
     cert: readFileSync(join(board.folder, 'board-cert.pem')),
     key: readFileSync(join(board.folder, 'board-key.pem')),
   }, (request, response) => {
+    const json = { 'Content-Type': 'application/json' };
     if (request.url.startsWith('/country')) {
-      response.writeHead(200, { 'Content-Type': 'application/json' }).end('{"country": "de"');
+      response.writeHead(200, json).end(visit === 1 ? '{"country": "de"' : '{"country": "DE"}');
+    } else if (visit === 1 || !request.url.endsWith('r=global')) {
+      if (visit === 1) hanging.push(response);
+      else response.writeHead(200, json).end('{}');
     } else {
-      hanging.push(response);
+      // Sent in parts with no length ahead: the page must count as it reads.
+      response.writeHead(200, json);
+      const part = `"${'x'.repeat(64 * 1024)}",`;
+      for (let i = 0; i < 20; ++i) response.write(part);
+      response.end();
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     url: `https://127.0.0.1:${server.address().port}`,
+    nextVisit() { visit += 1; },
     close() {
       hanging.forEach((response) => response.destroy());
       server.close();
@@ -214,7 +226,7 @@ async function faultyBoard() {
   };
 }
 
-test('a board call that times out, or a country answer that is no JSON, is one clear line and the game goes on',
+test('a board call that times out, an answer too large or a country answer that is no JSON is one clear line, and the game goes on',
   async () => {
     const faulty = await faultyBoard();
     const { server, url } = await serve(webFolder, {
@@ -227,15 +239,25 @@ test('a board call that times out, or a country answer that is no JSON, is one c
       const setTimer = window.setTimeout;
       window.setTimeout = (call, delay, ...rest) => setTimer(call, delay === 60000 ? 1000 : delay, ...rest);
     });
+    const timedOut = 'NetworkController.GetLeaderboard() request failed: Operation timed out after 60000 milliseconds';
+    const tooLarge = 'NetworkController.GetLeaderboard() request failed: The answer is larger than 1048576 bytes';
     try {
       await openGame(page, url);
       await openBoards(page);
       await waitForLine(page, watched, 'NetworkController.GetCountry() responseString {"country": "de"');
-      await waitForLine(page, watched,
-        'NetworkController.GetLeaderboard() request failed: Operation timed out after 60000 milliseconds');
+      await waitForLine(page, watched, timedOut);
       await waitForLine(page, watched, 'NetworkController.GetLeaderboard() responseString ');
-      assert.deepEqual(watched.errors,
-        ['NetworkController.GetLeaderboard() request failed: Operation timed out after 60000 milliseconds']);
+      assert.deepEqual(watched.errors, [timedOut]);
+
+      faulty.nextVisit();
+      await page.reload();
+      await openGame(page, url);
+      await openBoards(page);
+      await waitForLine(page, watched, tooLarge);
+      // The country's code, lower-cased by the browser, names the country's board, which answers.
+      await waitForLine(page, watched, 'NetworkController.GetLeaderboard() responseString {}');
+      assert.deepEqual(watched.errors, [timedOut, tooLarge]);
+
       // The game goes on: the frames keep coming and play still starts a game.
       const frames = await page.evaluate(() => window.rabbitRoad.frames);
       await page.waitForFunction((before) => window.rabbitRoad.frames > before + 30, frames);
@@ -285,5 +307,30 @@ test('a key the browser refuses is one clear line and no score is sent; no setti
     withBrokenKey.server.close();
     withNoSettings.server.close();
     rmSync(other, { recursive: true, force: true });
+  }
+});
+
+test('a language whose region is no two letters plays from the desktop\'s fallback region', async () => {
+  const { server, url } = await serve(webFolder, {
+    leaderboard: { gameId: GAME_ID, keyFile: board.keyFile },
+    board: { url: board.url, ca: board.ca },
+  });
+  // Latin American Spanish: its region is the number 419.
+  const { context, page, watched } = await namedPhone(browser, 'es-419');
+  try {
+    await openGame(page, url);
+    await enterGame(page);
+    await walkRoad(page);
+    await waitForLine(page, watched, "The locale 'es-419' names no two-letter region; using US");
+    const deviceId = await page.evaluate(() => localStorage.getItem('rabbit-road/device-id'));
+    const entry = await waitFor('the score on the service\'s board of the US', async () => {
+      const answer = await askBoard(board, `/leaderboard?i=${GAME_ID}&r=us`);
+      return answer.status === 200 ? JSON.parse(answer.body)[deviceId] : null;
+    });
+    assert.deepEqual(entry, { name: PLAYER_NAME, region: 'US', score: 1 });
+    assert.deepEqual(watched.errors, []);
+  } finally {
+    await context.close();
+    server.close();
   }
 });

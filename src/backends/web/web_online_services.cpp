@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "backends/web/web_online_library.h"
@@ -25,7 +26,10 @@ std::string SettingsFileIfAny() {
 }  // namespace
 
 WebOnlineServices::WebOnlineServices()
-    : placement_(SettingsFileIfAny(), engine::web::TakePageText(rr_web_page_origin())) {}
+    : placement_(SettingsFileIfAny(), engine::web::TakePageText(rr_web_page_origin())) {
+  // The key is read: it stays in the client alone, not in a file of the page.
+  std::remove(kSettingsFile);
+}
 
 void WebOnlineServices::Attach(engine::World& world) {
   const std::string codes = kFlagCodes;
