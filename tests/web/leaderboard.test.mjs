@@ -12,7 +12,7 @@ import { createServer, get } from 'node:https';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  enterGame, gameState, launch, openGame, root, screenshot, swipe, swipeFor, tap,
+  enterGame, gameState, launch, newPhone, openGame, root, screenshot, swipe, swipeFor, tap,
   waitForLine, waitUntilRabbitCanHop, watchConsole, webFolder,
 } from './support/phone.mjs';
 import { serve } from '../../tools/serve-web.mjs';
@@ -89,10 +89,7 @@ async function waitFor(what, check, timeout = 20000) {
 // The phone of support/phone.mjs, whose browser speaks German with no region named (or
 // `locale`), which has a name stored already, and whose page's requests are kept.
 async function namedPhone(browser, locale = 'de') {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    locale,
-  });
+  const context = await newPhone(browser, { locale });
   await context.addInitScript((name) => {
     if (!localStorage.getItem('rabbit-road/preferences.json')) {
       localStorage.setItem('rabbit-road/preferences.json', JSON.stringify({ name }));
