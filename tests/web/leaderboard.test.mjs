@@ -2,8 +2,9 @@
 // SQLite store and keys in a temporary folder) behind the page's server: a score played by
 // touch is signed by WebCrypto, reaches the service, verifies and shows on its boards with the
 // player's name and region; the board screen fetches only the flags it shows; a call that times
-// out, an answer too large and a malformed answer are one clear line each and the game goes on; a key the browser
-// refuses is one clear line and nothing is sent; a server without settings is one line.
+// out, an answer too large and a malformed answer are one clear line each and the game goes on;
+// a key the browser refuses, or one that is no key, is one clear line and nothing is sent; a
+// server without settings is one line.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
@@ -269,7 +270,7 @@ test('a board call that times out, an answer too large or a country answer that 
     }
   });
 
-test('a key the browser refuses is one clear line and no score is sent; no settings is one line', async () => {
+test('a key the browser refuses, or that is no key, is one clear line and no score is sent; no settings is one line', async () => {
   // The key's D taken from another key: well-formed, but its numbers make no RSA key.
   const key = readFileSync(board.keyFile, 'utf8');
   const other = mkdtempSync(join(tmpdir(), 'rr-web-key-'));
@@ -294,11 +295,29 @@ test('a key the browser refuses is one clear line and no score is sent; no setti
     await page.waitForTimeout(500);
     assert.deepEqual(requests.filter((path) => path.startsWith('/board/submit')), []);
     assert.deepEqual(watched.errors, [refused]);
-    assert.ok(!watched.lines.some((line) => line.includes('<Modulus>')), 'the key is never shown');
+
+    // Keys that are no keys at all are refused before the browser sees them, in the desktop's words.
+    const brokenFile = join(other, 'broken.xml');
+    const cases = [
+      ['not XML', 'MIIEvQIBADANBgkqhkiG9w0BAQEFAASC', 'the key is not well-formed XML'],
+      ['no D', key.replace(/<D>[^<]*<\/D>/, ''), 'the key has no D element'],
+      ['InverseQ not Base64', key.replace(/<InverseQ>[^<]*<\/InverseQ>/, '<InverseQ>%%%</InverseQ>'),
+        "the key's InverseQ is not Base64"],
+    ];
+    for (const [what, xml, reason] of cases) {
+      writeFileSync(brokenFile, xml);
+      await page.reload();
+      await waitForLine(page, watched,
+        `NetworkController: the private key is unusable (${reason}); scores will not be sent`)
+        .catch((error) => { throw new Error(`${what}: ${error.message}`); });
+    }
 
     await openGame(page, withNoSettings.url);
     await waitForLine(page, watched,
       'Settings: the page\'s server gives no leaderboard settings; playing without the leaderboard');
+    assert.equal(watched.errors.length, 1 + cases.length);
+    assert.ok(!watched.lines.some((line) => line.includes('RSAKeyValue') || line.includes('<Modulus>')),
+      'the key is never shown');
   } finally {
     await context.close();
     withBrokenKey.server.close();
