@@ -93,9 +93,9 @@ function gameArguments() {
   return args;
 }
 
-// The leaderboard's settings come from the page's server at each start, never from a cache (the
-// service worker passes them by); while the program loads. Without them (offline, a server
-// that has none) the game plays without the leaderboard.
+// The leaderboard's settings come from the page's server at each start, fetched while the
+// program loads and never kept in a cache. Without them (offline, a server that has none, no
+// answer within 3 s) the game plays without the leaderboard.
 var leaderboardSettings = Promise.race([
   fetch('leaderboard.json', { cache: 'no-store' }).then(function (response) {
     return response.status === 200 ? response.text() : null;
