@@ -93,9 +93,23 @@ function gameArguments() {
   return args;
 }
 
+// The leaderboard's settings come from the page's server at each start, fetched while the
+// program loads and never kept in a cache. Without them (offline, a server that has none, no
+// answer within 3 s) the game plays without the leaderboard.
+var leaderboardSettings = Promise.race([
+  fetch('leaderboard.json', { cache: 'no-store' }).then(function (response) {
+    return response.status === 200 ? response.text() : null;
+  }).catch(function () { return null; }),
+  new Promise(function (resolve) { setTimeout(resolve, 3000, null); }),
+]);
+
 function startGame() {
   listPictures();
-  return loadFont().then(function () {
+  return Promise.all([loadFont(), leaderboardSettings]).then(function (loaded) {
+    if (loaded[1] !== null) {
+      Module.FS.mkdir('/settings');
+      Module.FS.writeFile('/settings/leaderboard.json', loaded[1]);
+    }
     mark('font');
     Module.callMain(gameArguments());
     mark('main');
