@@ -345,6 +345,23 @@ TEST_F(DiskAudioTest, TheMusicFadesOverASecondStopsWithTheSwitchAndRestartsAtHom
   ExpectClipAt(out, again, clip, clipStart);
 }
 
+TEST_F(DiskAudioTest, TheMusicLoopsWithoutAGap) {
+  // The device writes as fast as the test reads rather than in real time: the clip is long.
+  const ScopedEnv noDelay("SDL_DISKAUDIODELAY", "0");
+  scene.world.LoadScene("Home");
+  Frame(3);  // sound starts with the third frame
+  ASSERT_TRUE(player_->open());
+  const std::vector<std::int16_t> clip = HomeClip();
+  ASSERT_FALSE(clip.empty());
+  Frame(static_cast<int>(clip.size() / kSamplesPerFrame) + 60);
+
+  const std::vector<std::int16_t> out = Heard();
+  const std::size_t clipStart = FirstSound(clip, 0);
+  const std::size_t offset = FirstSound(out, 0) - clipStart;  // output = clip sample + offset
+  // The clip's last samples run straight into its first ones again.
+  ExpectClipAt(out, offset + clip.size() - 1000, clip, clip.size() - 1000);
+}
+
 TEST_F(DiskAudioTest, AHiddenWindowPausesTheMusicAndItGoesOnWhereItWas) {
   scene.world.LoadScene("Home");
   Frame(62);
