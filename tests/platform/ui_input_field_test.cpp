@@ -151,6 +151,33 @@ TEST_F(UIInputFieldTest, FocusFollowsTapsAndEndsOnEnter) {
   EXPECT_EQ(second.field->text(), "B");
 }
 
+// The backend opens a phone's keyboard over the field while it holds focus, and closes it the
+// first frame no field asks.
+TEST_F(UIInputFieldTest, AFocusedFieldAsksForTheKeyboardAtItsPlaceEachFrame) {
+  Field name = MakeField("name", {0, 100});
+  const engine::Input& input = world_.input();
+  const Vec2 onField{kCentre.x, kCentre.y + 100};
+  Frame();
+  EXPECT_FALSE(input.textEntryRequested());
+
+  Tap(onField);
+  EXPECT_TRUE(input.textEntryRequested());
+  // 300 x 60 centred 100 above the middle of 390 x 844, y up.
+  EXPECT_EQ(input.textEntryRect(), (engine::Rect{45, 492, 300, 60}));
+  Frame();
+  EXPECT_TRUE(input.textEntryRequested()) << "asked again every frame it holds focus";
+  EXPECT_EQ(engine::TopLeftPlace(input.textEntryRect(), 844, {2, 2}),
+            (engine::Rect{22.5f, 146, 150, 30}));
+
+  Press(Key::Enter);
+  EXPECT_FALSE(input.textEntryRequested());
+
+  Tap(onField);
+  name.field->gameObject().SetActive(false);
+  Frame();
+  EXPECT_FALSE(input.textEntryRequested()) << "a hidden field lets the keyboard go";
+}
+
 TEST_F(UIInputFieldTest, AnEmptyFieldShowsItsPlaceholderGreyedAndTypedTagsStayText) {
   Field name = MakeField("name");
   name.field->placeholder = "Your name";

@@ -15,6 +15,7 @@ bool SdlBackend::Init(const BackendOptions& options) {
 
 void SdlBackend::Present(World& world) {
   if (renderer_) renderer_->Present(world);
+  if (window_.window()) textEntry_.Follow(world.input(), window_);
 }
 
 void SdlBackend::FollowScreenSize(World& world) {

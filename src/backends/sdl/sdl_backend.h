@@ -16,6 +16,7 @@
 #include "backends/sdl/input_mapper.h"
 #include "backends/sdl/sdl_libraries.h"
 #include "backends/sdl/sdl_window.h"
+#include "backends/sdl/text_entry.h"
 #include "backends/sdl/window_pause.h"
 #include "platform/audio/audio.h"
 #include "platform/core/world.h"
@@ -60,6 +61,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<FrameRenderer> renderer_;
   AudioPlayer audio_;
   InputMapper input_;
+  TextEntry textEntry_;
   WindowPause pause_;
   FrameClock clock_{true};
   bool closed_ = false;

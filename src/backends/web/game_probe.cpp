@@ -1,7 +1,8 @@
 // What the page's tests read of the game, as JSON: the scene, the screen's safe area, where its
-// play or continue button is, the level, whether the rabbit may hop and stands still, its cell and
-// the road's cells. The tests tap and swipe with real touches; this tells them where to, as a
-// player who sees the screen and watched the road rise would know.
+// play, continue and name buttons are, the name dialog's field (place, text, focus), the level,
+// whether the rabbit may hop and stands still, its cell and the road's cells. The tests tap and
+// swipe with real touches; this tells them where to, as a player who sees the screen and watched
+// the road rise would know.
 #include <emscripten.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_element.h"
+#include "platform/ui/ui_input_field.h"
 #include "player/player_controller.h"
 
 namespace {
@@ -29,6 +31,13 @@ nlohmann::json ShownRect(const engine::Component* control) {
   if (!element) return nullptr;
   const engine::Rect rect = element->screenRect();
   return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
+}
+
+// The control named so, of type T, when the scene has one.
+template <class T>
+const T* Named(const engine::World& world, const char* name) {
+  const engine::GameObject* object = world.Find(name);
+  return object ? object->GetComponent<T>() : nullptr;
 }
 
 engine::World* probedWorld = nullptr;
@@ -55,8 +64,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rr_web_game_state() {
     state["safeArea"] = {
         {"x", safe.x}, {"y", safe.y}, {"width", safe.width}, {"height", safe.height}};
     state["play"] = ShownRect(world.FindComponent<rabbit::ButtonPlayScript>());
-    const engine::GameObject* next = world.Find("ContinueButton");
-    state["continue"] = ShownRect(next ? next->GetComponent<engine::UIButton>() : nullptr);
+    state["continue"] = ShownRect(Named<engine::UIButton>(world, "ContinueButton"));
+    state["name"] = ShownRect(Named<engine::UIButton>(world, "NameButton"));
+    // The player-name dialog's field is the first of that name: the info dialog's comes after.
+    if (const auto* field = Named<engine::UIInputField>(world, "NameField")) {
+      state["nameField"] = {
+          {"rect", ShownRect(field)}, {"text", field->text()}, {"focused", field->isFocused()}};
+    }
   }
   if (const rabbit::GameController* game = rabbit::GameController::Instance.Get()) {
     state["level"] = game->CurrentLevel();

@@ -52,9 +52,10 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void* data) {
   if (!key) return EM_FALSE;
   // A held arrow must not walk the rabbit on by itself; a held Backspace may keep erasing.
   if (event->repeat && *key != Key::Backspace) return EM_TRUE;
-  static_cast<PageInput*>(data)->Record({PageInput::Event::Kind::Key, 0, 0, 0, *key});
-  // Arrows and space would scroll the page.
-  return EM_TRUE;
+  auto* input = static_cast<PageInput*>(data);
+  input->Record({PageInput::Event::Kind::Key, 0, 0, 0, *key});
+  // Arrows and space would scroll the page; a space for a text field is its text.
+  return *key == Key::Space && input->typing() ? EM_FALSE : EM_TRUE;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ class PageInput {
   void Drain(const PointerSpace& space, Input& input);
   // The fingers and the mouse still held end as cancelled: the page went out of sight.
   void CancelAll(Input& input);
+  // While a text field has the keyboard, a space is typed into it rather than kept from the page.
+  void SetTyping(bool typing) { typing_ = typing; }
+  bool typing() const { return typing_; }
 
   // One browser event, as the callbacks record it; public for the callbacks only.
   struct Event {
@@ -60,6 +63,7 @@ class PageInput {
   std::vector<Event> events_;
   std::vector<HeldFinger> fingers_;
   bool mouseHeld_ = false;
+  bool typing_ = false;
   Vec2 mousePosition_;
 };
 

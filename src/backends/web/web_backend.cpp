@@ -133,6 +133,7 @@ bool WebBackend::PumpEvents(World& world) {
   if (cancelTouches_) input_.CancelAll(world.input());
   cancelTouches_ = false;
   input_.Drain(space_, world.input());
+  textEntry_.Drain(world.input());
   return true;
 }
 
@@ -145,6 +146,8 @@ float WebBackend::FrameSeconds() {
 
 void WebBackend::Present(World& world) {
   if (painter_ && world.screen().width > 0 && world.screen().height > 0) painter_->Paint(world);
+  textEntry_.Follow(world.input(), space_.pixelsPerCssPixel, space_.pixelHeight);
+  input_.SetTyping(textEntry_.open());
   // The step has just autosaved when it was due: keep the file before the next frame.
   storedPreferences_.Persist();
 }

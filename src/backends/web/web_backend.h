@@ -1,7 +1,7 @@
 // The phone browser's backend: a WebGL canvas that fills the page and shows the world and its
-// interface, the page's fingers, mouse and keys as the game's input, the sound channels through
-// WebAudio, the preferences kept in the page's storage, and game time paused while the page is
-// out of sight. The browser calls the frame once per animation frame.
+// interface, the page's fingers, mouse, keys and keyboard text as the game's input, the sound
+// channels through WebAudio, the preferences kept in the page's storage, and game time paused while
+// the page is out of sight. The browser calls the frame once per animation frame.
 #pragma once
 
 #include <emscripten/html5.h>
@@ -12,6 +12,7 @@
 #include "backends/web/frame_painter.h"
 #include "backends/web/page_input.h"
 #include "backends/web/stored_preferences.h"
+#include "backends/web/text_entry.h"
 #include "backends/web/web_audio.h"
 #include "platform/frame/backend.h"
 
@@ -55,6 +56,7 @@ class WebBackend : public Backend {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::unique_ptr<FramePainter> painter_;
   PageInput input_;
+  TextEntry textEntry_;
   WebAudio audio_;
   PointerSpace space_;
   double lastFrameMs_ = 0;

@@ -1,5 +1,6 @@
-// Input of one frame: the keys that went down and the touches with their phase and pixel
-// position (origin bottom-left, y up). The backend or a test script fills it before a step.
+// Input of one frame: the keys that went down, the touches with their phase and pixel position
+// (origin bottom-left, y up) and the text typed. The backend or a test script fills it before a
+// step; a focused text field asks back for the keyboard during the step.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +29,7 @@ class Input {
     keysDown_.clear();
     touches_.clear();
     typedText_.clear();
+    textEntryRequested_ = false;
   }
   void PressKey(Key key) {
     if (!GetKeyDown(key)) keysDown_.push_back(key);
@@ -41,10 +43,29 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   const std::string& typedText() const { return typedText_; }
 
+  // A field that holds focus asks each frame for typed text, at its place on the screen
+  // (pixels, y up); the backend opens a phone's keyboard while any field asks, and closes it
+  // the first frame none does.
+  void RequestTextEntry(const Rect& fieldRect) {
+    textEntryRequested_ = true;
+    textEntryRect_ = fieldRect;
+  }
+  bool textEntryRequested() const { return textEntryRequested_; }
+  const Rect& textEntryRect() const { return textEntryRect_; }
+
  private:
   std::vector<Key> keysDown_;
   std::vector<Touch> touches_;
   std::string typedText_;
+  bool textEntryRequested_ = false;
+  Rect textEntryRect_;
 };
+
+// The text field's place from the top-left corner, in units of `pixelsPerUnit` pixels: where a
+// window or a page puts the keyboard's field.
+inline Rect TopLeftPlace(const Rect& pixelRect, float screenPixelHeight, Vec2 pixelsPerUnit) {
+  return {pixelRect.x / pixelsPerUnit.x, (screenPixelHeight - pixelRect.yMax()) / pixelsPerUnit.y,
+          pixelRect.width / pixelsPerUnit.x, pixelRect.height / pixelsPerUnit.y};
+}
 
 }  // namespace engine

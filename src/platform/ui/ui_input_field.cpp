@@ -7,6 +7,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_element.h"
 #include "platform/ui/ui_text.h"
 
 namespace engine {
@@ -64,8 +65,14 @@ void UIInputField::Update() {
     if (!self.IsAlive()) return;  // a listener took the field away
     if (focused_ && world().input().GetKeyDown(Key::Enter)) EndEdit();
     if (!self.IsAlive()) return;
+    if (focused_) RequestKeyboard();
   }
   Show();
+}
+
+void UIInputField::RequestKeyboard() {
+  const auto* element = gameObject().GetComponent<UIElement>();
+  world().input().RequestTextEntry(element ? element->screenRect() : Rect{});
 }
 
 void UIInputField::Type() {

@@ -39,6 +39,8 @@ class UIInputField : public Component, public UIPointerHandler {
 
  private:
   void Type();
+  // Keeps the keyboard open over the field for another frame.
+  void RequestKeyboard();
   void EndEdit();
   // Puts the text, or the greyed placeholder, on the label.
   void Show();

@@ -2,6 +2,7 @@
 // pixels, three device pixels to one, with touch; the built game served from loopback; swipes
 // as real touch events through the DevTools protocol; the console's lines kept.
 import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
 import { accessSync, constants, mkdirSync } from 'node:fs';
 import { delimiter, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -26,14 +27,23 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH; install it (tools/install-deps.sh) or set RR_CHROMIUM');
 }
 
+// No calls home from a machine whose network is closed; sound only after a user's gesture, as
+// phones have it.
+const browserOptions = () => ({
+  executablePath: chromiumPath(),
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
+});
+
+const phoneOptions = {
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+};
+
 export function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    // No calls home from a machine whose network is closed; sound only after a user's gesture,
-    // as phones have it.
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'],
-  });
+  return chromium.launch(browserOptions());
 }
 
 export function startServer() {
@@ -41,12 +51,27 @@ export function startServer() {
 }
 
 export function newPhone(browser) {
-  return browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 3,
-    isMobile: true,
-    hasTouch: true,
-  });
+  return browser.newContext(phoneOptions);
+}
+
+// A phone whose browser keeps a profile in `folder`, as a phone's own browser does: only such
+// a browser offers to add a page to the home screen.
+export function launchOwnedPhone(folder) {
+  return chromium.launchPersistentContext(folder, { ...browserOptions(), ...phoneOptions });
+}
+
+// A fresh phone for one test: `use({ phone, page, watched })` plays on it, and by the end the
+// page must have logged no error. The phone is put away either way.
+export async function onPhone(browser, use) {
+  const phone = await newPhone(browser);
+  try {
+    const page = await phone.newPage();
+    const watched = watchConsole(page);
+    await use({ phone, page, watched });
+    assert.deepEqual(watched.errors, [], 'no console error');
+  } finally {
+    await phone.close();
+  }
 }
 
 // Console lines and page errors, for the whole life of the page (reloads included).
