@@ -1,8 +1,9 @@
 // A small static server for build/web/: the right types for wasm and the manifest, no caching
-// headers of its own (the service worker does the caching), loopback unless a host is named.
+// headers of its own but validators (the service worker does the caching), loopback unless a
+// host is named.
 // As a program: node tools/serve-web.mjs [--host ADDRESS] [--port N] [DIR]
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -36,10 +37,18 @@ export function serve(folder, { host = '127.0.0.1', port = 0 } = {}) {
       return;
     }
     try {
-      const body = await readFile(file);
+      const [body, facts] = await Promise.all([readFile(file), stat(file)]);
+      // A validator: fetched again unchanged (the service worker caching what the page has
+      // just loaded), a file is answered "not modified", without its body.
+      const tag = `"${facts.size}-${Math.round(facts.mtimeMs)}"`;
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, { ETag: tag, 'Cache-Control': 'no-cache' }).end();
+        return;
+      }
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        ETag: tag,
       });
       response.end(body);
     } catch {

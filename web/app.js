@@ -92,10 +92,11 @@ var Module = {
       console.error('rabbit-road: the game could not start: ' + error);
     });
   },
+  // The frame that shows the home screen lifts the cover; once it is on the screen, the rest.
   onFirstFrame: function () {
     document.getElementById('loading').classList.add('gone');
-    setTimeout(afterFirstFrame, 0);
   },
+  afterFirstFrame: afterFirstFrame,
 };
 var firstScreen = Promise.all(FIRST_SCREEN.map(requestPicture)).then(function () {
   mark('pictures');

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import {
-  gameState, launch, newPhone, startServer, waitForFrames, watchConsole, webFolder,
+  gameState, launch, newPhone, onPhone, startServer, waitForFrames, watchConsole, webFolder,
 } from './support/phone.mjs';
 
 let browser;
@@ -30,10 +30,7 @@ function filesUnder(folder) {
 }
 
 test('the cover lifts on the first frame that shows the home screen, its backdrop and its play button in it',
-  async () => {
-    const phone = await newPhone(browser);
-    const page = await phone.newPage();
-    const watched = watchConsole(page);
+  () => onPhone(browser, async ({ page }) => {
     // Reads the canvas as the page's first shown frame left it, before the browser shows it.
     await page.addInitScript(() => {
       let module;
@@ -56,7 +53,7 @@ test('the cover lifts on the first frame that shows the home screen, its backdro
             window.firstFrame = {
               covered: !document.getElementById('loading').classList.contains('gone'),
               beach: colour(0.5, 0.97),
-              playButton: colour(0.5, 0.25),
+              playButton: colour(0.33, 0.25),
             };
             shown();
           };
@@ -72,33 +69,31 @@ test('the cover lifts on the first frame that shows the home screen, its backdro
     assert.ok(red > blue + 40, `the backdrop's sand at the bottom: ${[red, blue]}`);
     assert.ok(g > r + 40 && g > b + 40, `the green play button: ${[r, g, b]}`);
     await page.waitForFunction(() => document.getElementById('loading').classList.contains('gone'));
-    assert.deepEqual(watched.errors, []);
-    await phone.close();
-  });
+  }));
 
 test('a picture of the home screen that cannot be had is left out, and the game starts without it',
   async () => {
     const phone = await newPhone(browser);
-    const page = await phone.newPage();
-    const watched = watchConsole(page);
-    await page.route('**/art/ui/button_name.svg', (route) => route.fulfill({ status: 404 }));
-    await page.goto(url);
-    await waitForFrames(page, 5);
-    assert.equal((await gameState(page)).scene, 'Home');
-    await page.waitForFunction(() => typeof window.rabbitRoad.firstFrameMs === 'number');
-    assert.ok(watched.lines.includes('rabbit-road: cannot load the picture ui/button_name.svg'));
-    assert.ok(
-      watched.errors.includes('WebBackend: the picture ui/button_name.svg was not loaded; it is not drawn'),
-      watched.errors.join(' | '));
-    await phone.close();
+    try {
+      const page = await phone.newPage();
+      const watched = watchConsole(page);
+      await page.route('**/art/ui/button_name.svg', (route) => route.fulfill({ status: 404 }));
+      await page.goto(url);
+      await waitForFrames(page, 5);
+      assert.equal((await gameState(page)).scene, 'Home');
+      await page.waitForFunction(() => typeof window.rabbitRoad.firstFrameMs === 'number');
+      assert.ok(watched.lines.includes('rabbit-road: cannot load the picture ui/button_name.svg'));
+      assert.ok(
+        watched.errors.includes('WebBackend: the picture ui/button_name.svg was not loaded; it is not drawn'),
+        watched.errors.join(' | '));
+    } finally {
+      await phone.close();
+    }
   });
 
 test('after the first visit, every picture, sound and the font are there offline, used or not',
-  async () => {
+  () => onPhone(browser, async ({ page }) => {
     const { server: ownServer, url: ownUrl } = await startServer();
-    const phone = await newPhone(browser);
-    const page = await phone.newPage();
-    const watched = watchConsole(page);
     await page.goto(ownUrl);
     await waitForFrames(page, 5);
     await page.evaluate(async () => {
@@ -117,6 +112,4 @@ test('after the first visit, every picture, sound and the font are there offline
       .then((response) => (response.ok ? null : `${name}: ${response.status}`), () => name)))
       .then((results) => results.filter(Boolean)), files);
     assert.deepEqual(missing, []);
-    assert.deepEqual(watched.errors, []);
-    await phone.close();
-  });
+  }));

@@ -8,7 +8,7 @@ mergeInto(LibraryManager.library, {
     // A canvas of its own for text, so measuring and drawing never wait on a picture.
     scratch: null,
     audio: null,
-    // The sound system starts just after the first frame is shown, or at the first gesture if
+    // The sound system starts once the first frame is on the screen, or at the first gesture if
     // that comes sooner: making an audio context takes the browser tens of milliseconds that
     // the first screen should not wait for. Plays asked for before then wait for it.
     audioReady: null,
@@ -88,12 +88,14 @@ mergeInto(LibraryManager.library, {
     // Figures of frames already timed.
     timed: {},
 
-    // The browser composites a frame once its animation frame's task is over: the time then.
-    timeOnScreen: function (name) {
+    // The browser composites a frame once its animation frame's task is over: the time then,
+    // and then `then`, if given.
+    timeOnScreen: function (name, then) {
       rrWeb.timed[name] = true;
       var channel = new MessageChannel();
       channel.port1.onmessage = function () {
         window.rabbitRoad[name] = performance.now();
+        if (then) then();
       };
       channel.port2.postMessage(0);
     },
@@ -157,6 +159,16 @@ mergeInto(LibraryManager.library, {
     if (image === undefined) {
       if (Module['requestPicture']) Module['requestPicture'](name);
       return -1;
+    }
+    // Where the browser has them, a bitmap of its own: the GPU takes it in about half the time
+    // a canvas takes (the home screen's backdrop is a whole screen of pixels).
+    if (typeof OffscreenCanvas === 'function') {
+      var bitmapCanvas = new OffscreenCanvas(width, height);
+      bitmapCanvas.getContext('2d').drawImage(image, 0, 0, width, height);
+      var bitmap = bitmapCanvas.transferToImageBitmap();
+      var id = rrWeb.upload(bitmap);
+      bitmap.close();
+      return id;
     }
     var context = rrWeb.scratchContext(width, height);
     context.clearRect(0, 0, width, height);
@@ -339,9 +351,12 @@ mergeInto(LibraryManager.library, {
                                  picturesPending, drawCalls) {
     var stats = window.rabbitRoad;
     if (scenePicturesPending === 0 && !rrWeb.timed['firstFrameMs']) {
-      rrWeb.timeOnScreen('firstFrameMs');
       if (Module['onFirstFrame']) Module['onFirstFrame']();
-      setTimeout(rrWeb.context, 0);
+      // What the first screen did not need starts once it is on the screen.
+      rrWeb.timeOnScreen('firstFrameMs', function () {
+        rrWeb.context();
+        if (Module['afterFirstFrame']) Module['afterFirstFrame']();
+      });
     }
     if (picturesPending === 0 && !rrWeb.timed['firstWholeFrameMs']) {
       rrWeb.timeOnScreen('firstWholeFrameMs');
