@@ -89,13 +89,13 @@ mergeInto(LibraryManager.library, {
     timed: {},
 
     // The browser composites a frame once its animation frame's task is over: the time then,
-    // and then `then`, if given.
+    // and then `then`, if given, in a task of its own that holds up no other timing.
     timeOnScreen: function (name, then) {
       rrWeb.timed[name] = true;
       var channel = new MessageChannel();
       channel.port1.onmessage = function () {
         window.rabbitRoad[name] = performance.now();
-        if (then) then();
+        if (then) setTimeout(then, 0);
       };
       channel.port2.postMessage(0);
     },
