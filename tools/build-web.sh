@@ -38,6 +38,10 @@ if [[ -z "$font" ]]; then
 fi
 mkdir -p "$out/fonts"
 cp "$font" "$out/fonts/game.ttf"
+# WOFF2 is the same font in three quarters of the gzipped bytes; every browser the page runs in
+# reads it.
+woff2_compress "$out/fonts/game.ttf" >/dev/null
+rm "$out/fonts/game.ttf"
 
 # Icons: the browser itself photographs web/icon.html, so they look as the game's art does.
 icon="$out/icons/icon-512.png"
@@ -88,4 +92,4 @@ mapfile -t pictures < <(printf '%s\n' "${assets[@]}" | grep '^art/')
 kind=art sizes "${pictures[@]}"
 mapfile -t sounds < <(printf '%s\n' "${assets[@]}" | grep '^sounds/')
 kind=sounds sizes "${sounds[@]}"
-kind=fonts sizes fonts/game.ttf
+kind=fonts sizes fonts/game.woff2

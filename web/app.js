@@ -27,7 +27,7 @@ function compileProgram() {
 }
 var program = compileProgram();
 
-var font = new FontFace('RabbitRoadFont', 'url(fonts/game.ttf)').load().then(function (loaded) {
+var font = new FontFace('RabbitRoadFont', 'url(fonts/game.woff2)').load().then(function (loaded) {
   document.fonts.add(loaded);
   mark('font');
 }, function () {
@@ -63,6 +63,9 @@ function requestPicture(file) {
   });
   return pictures.loading[file];
 }
+var firstScreen = Promise.all(FIRST_SCREEN.map(requestPicture)).then(function () {
+  mark('pictures');
+});
 
 // Sized in device pixels before WebGL opens on it, so that its drawing buffer is made once.
 var canvas = document.getElementById('canvas');
@@ -98,9 +101,6 @@ var Module = {
   },
   afterFirstFrame: afterFirstFrame,
 };
-var firstScreen = Promise.all(FIRST_SCREEN.map(requestPicture)).then(function () {
-  mark('pictures');
-});
 
 function readText(path) {
   return new TextDecoder().decode(Module.FS.readFile(path));
