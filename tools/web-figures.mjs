@@ -2,7 +2,8 @@
 // navigation from loopback with a cold cache and a warm one (the service worker's), and the
 // script time per frame while the bot plays level 50. Prints them; judges nothing.
 // The first frame is the first that shows the scene's pictures (the home screen's backdrop,
-// its rabbit), timed when the browser has composited it, so a blank canvas never counts;
+// its rabbit), timed when the browser has composited it (its next animation frame starts), so a
+// blank canvas never counts;
 // "whole" is the first with every picture of the screen in it.
 // Run after tools/build-web.sh:
 //   node tools/web-figures.mjs [--runs N] [--folder DIR] [--first-frame-shot FILE.png]
@@ -30,7 +31,9 @@ function summary(values) {
 async function firstFrame(page) {
   await page.waitForFunction(() => window.rabbitRoad
     && typeof window.rabbitRoad.firstFrameMs === 'number'
-    && typeof window.rabbitRoad.firstWholeFrameMs === 'number', null, { timeout: 30000 });
+    && typeof window.rabbitRoad.firstWholeFrameMs === 'number', null,
+  // Looked for now and then, not in every animation frame, so as not to weigh on them.
+  { timeout: 30000, polling: 50 });
   return page.evaluate(() => {
     const { firstFrameMs, firstWholeFrameMs, marks } = window.rabbitRoad;
     return { first: firstFrameMs, whole: firstWholeFrameMs, marks };

@@ -88,16 +88,15 @@ mergeInto(LibraryManager.library, {
     // Figures of frames already timed.
     timed: {},
 
-    // The browser composites a frame once its animation frame's task is over: the time then,
-    // and then `then`, if given, in a task of its own that holds up no other timing.
+    // A frame drawn in this animation frame is on the screen once the browser starts the next
+    // one (it composites in between): the time then, and then `then`, if given, in a task of its
+    // own that holds up no other timing.
     timeOnScreen: function (name, then) {
       rrWeb.timed[name] = true;
-      var channel = new MessageChannel();
-      channel.port1.onmessage = function () {
+      requestAnimationFrame(function () {
         window.rabbitRoad[name] = performance.now();
         if (then) setTimeout(then, 0);
-      };
-      channel.port2.postMessage(0);
+      });
     },
 
     stop: function (channel) {
