@@ -35,7 +35,7 @@ void GetSignature(benchmark::State& state) {
   auto& client = world.CreateObject("client").AddComponent<rabbit::NetworkController>();
   std::string error;
   client.privateKey = engine::OpenSslSigner().LoadXmlKey(KeyXml(), error);
-  for (auto _ : state) benchmark::DoNotOptimize(client.GetSignature(kMessage));
+  for (auto _ : state) benchmark::DoNotOptimize(client.GetSignature(kMessage).text());
 }
 BENCHMARK(GetSignature)->Unit(benchmark::kMillisecond);
 

@@ -31,69 +31,24 @@ json_string() {
   printf '"%s"' "${text//\"/\\\"}"
 }
 
-if [[ ! -e "$board_dir/game-private-key.xml" ]]; then
-  echo "board-local: making the game's key pair in $board_dir" >&2
-  "$board_program" keygen "$board_dir"
-fi
-if [[ ! -e "$board_dir/board-cert.pem" ]]; then
-  echo "board-local: making a local certificate in $board_dir" >&2
-  "$board_program" cert "$board_dir"
-fi
-if [[ ! -e "$board_dir/board.json" ]]; then
-  cat >"$board_dir/board.json" <<'SETTINGS'
-{
-  "gameId": "rabbitroad",
-  "host": "127.0.0.1",
-  "port": 0,
-  "publicKeyFile": "board-public.pem",
-  "certFile": "board-cert.pem",
-  "keyFile": "board-key.pem",
-  "store": "sqlite",
-  "sqlite": { "path": "board.sqlite3", "synchronous": "full" }
-}
-SETTINGS
-fi
-
-port_file="$board_dir/port"
-rm -f "$port_file"
-"$board_program" serve "$board_dir/board.json" --port-file "$port_file" >>"$board_dir/board.log" 2>&1 &
-board_pid=$!
-
-stop_board() {
-  if kill -0 "$board_pid" 2>/dev/null; then
-    kill -TERM "$board_pid" 2>/dev/null || true
-    wait "$board_pid" 2>/dev/null || true
-  fi
-}
-trap stop_board EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# The service writes its port once it listens; a service that exits has failed to start.
-for ((tries = 0; tries < 200; tries++)); do
-  if [[ -s "$port_file" ]] || ! kill -0 "$board_pid" 2>/dev/null; then break; fi
-  sleep 0.05
-done
-port=$(cat "$port_file" 2>/dev/null || true)
-if [[ ! "$port" =~ ^[0-9]+$ ]]; then
-  echo "board-local: the leaderboard service did not start (see $board_dir/board.log);" \
-    "playing without it" >&2
+source "$(dirname "${BASH_SOURCE[0]}")/board-service.sh"
+board_prepare "$board_program" "$board_dir"
+board_start "$board_program" "$board_dir"
+if [[ -z "$board_url" ]]; then
   "$game_program" "$@"
   exit $?
 fi
 
-base_url="https://127.0.0.1:$port"
 game_settings="$board_dir/game-settings.json"
 cat >"$game_settings" <<SETTINGS
 {
   "gameId": "rabbitroad",
-  "uriEndpoint": $(json_string "$base_url"),
-  "countryEndpoint": $(json_string "$base_url/country"),
+  "uriEndpoint": $(json_string "$board_url"),
+  "countryEndpoint": $(json_string "$board_url/country"),
   "privateKeyFile": $(json_string "$board_dir/game-private-key.xml"),
   "caFile": $(json_string "$board_dir/ca.pem")
 }
 SETTINGS
-echo "board-local: leaderboard service at $base_url (log: $board_dir/board.log)" >&2
 
 status=0
 "$game_program" "$@" --settings "$game_settings" || status=$?

@@ -1,9 +1,18 @@
-// A small static server for build/web/: the right types for wasm and the manifest, no caching
-// headers of its own but validators (the service worker does the caching), loopback unless a
-// host is named.
-// As a program: node tools/serve-web.mjs [--host ADDRESS] [--port N] [DIR]
-import { createServer } from 'node:http';
+// A small server for build/web/: the right types for wasm and the manifest, no caching headers
+// of its own but validators (the service worker does the caching), loopback unless a host is
+// named. Beside the files it can give the page its leaderboard settings (leaderboard.json, made at each request
+// from the game's key file, so the key stays in its one file and out of the build) and pass the page's leaderboard calls under /board/ on to the game's HTTPS
+// leaderboard service, whose certificate it checks against the local certificate authority: the
+// page stays on its own origin, so the browser needs neither CORS nor to trust that authority.
+// With a certificate and key it serves HTTPS itself, as a phone on the network needs for the
+// page's WebCrypto and service worker.
+// As a program:
+//   node tools/serve-web.mjs [--host ADDRESS] [--port N] [--game-key FILE [--game-id ID]]
+//     [--board URL --board-ca FILE] [--tls-cert FILE --tls-key FILE] [DIR]
+import { createServer as createHttpServer } from 'node:http';
+import { createServer as createHttpsServer, request as httpsRequest } from 'node:https';
 import { readFile, stat } from 'node:fs/promises';
+import { readFileSync } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -20,15 +29,89 @@ const TYPES = {
   '.woff2': 'font/woff2',
 };
 
-// Resolves with { server, url } once listening. Paths never leave `folder`.
-export function serve(folder, { host = '127.0.0.1', port = 0 } = {}) {
+export const BOARD_PATH = '/board/';
+export const SETTINGS_PATH = '/leaderboard.json';
+
+// The leaderboard's settings as the page reads them: the service on the page's own origin.
+export function pageSettings(gameId, privateKeyXml) {
+  return JSON.stringify({
+    gameId,
+    uriEndpoint: BOARD_PATH.slice(0, -1),
+    countryEndpoint: `${BOARD_PATH}country`,
+    privateKeyXml,
+  }, null, 2);
+}
+
+// The page's leaderboard call, sent on to the service; its answer comes back as it is.
+function forwardToBoard(board, request, response, rest) {
+  if (request.method !== 'GET') {
+    response.writeHead(405).end();
+    return;
+  }
+  // Glued on, never resolved: "//elsewhere" stays a path of the service.
+  const service = new URL(board.url);
+  const target = new URL(`${service.origin}/${rest}`);
+  if (target.origin !== service.origin) {
+    response.writeHead(400).end();
+    return;
+  }
+  const forwarded = httpsRequest(target, {
+    method: 'GET',
+    ca: board.ca,
+    headers: { 'X-Forwarded-For': request.socket.remoteAddress || '' },
+  }, (answer) => {
+    response.writeHead(answer.statusCode || 502, {
+      'Content-Type': answer.headers['content-type'] || 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    answer.pipe(response);
+  });
+  forwarded.on('error', (error) => {
+    if (response.headersSent) {
+      response.destroy();
+      return;
+    }
+    response.writeHead(502, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-store' })
+      .end(`the leaderboard service cannot be reached: ${error.message}`);
+  });
+  // A page that gives up (its time limit) ends the service's request too.
+  response.on('close', () => forwarded.destroy());
+  forwarded.end();
+}
+
+async function serveSettings(leaderboard, response) {
+  try {
+    const key = (await readFile(leaderboard.keyFile, 'utf8')).trim();
+    response.writeHead(200, { 'Content-Type': TYPES['.json'], 'Cache-Control': 'no-store' });
+    response.end(pageSettings(leaderboard.gameId || 'rabbitroad', key));
+  } catch (error) {
+    console.error(`serve-web: no leaderboard settings for the page: ${error.message}`);
+    response.writeHead(404, { 'Cache-Control': 'no-store' }).end();
+  }
+}
+
+// Resolves with { server, url } once listening. Paths never leave `folder`. `leaderboard`:
+// { gameId, keyFile } of the page's settings; `board`: { url, ca } of the service behind
+// /board/; `tls`: { cert, key } to serve HTTPS.
+export function serve(folder, { host = '127.0.0.1', port = 0, leaderboard, board, tls } = {}) {
   const base = resolve(folder);
-  const server = createServer(async (request, response) => {
+  const handle = async (request, response) => {
     let path;
     try {
       path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     } catch {
       response.writeHead(400).end();
+      return;
+    }
+    if (board && path.startsWith(BOARD_PATH)) {
+      const raw = request.url.slice(request.url.indexOf(BOARD_PATH) + BOARD_PATH.length);
+      forwardToBoard(board, request, response, raw);
+      return;
+    }
+    if (path === SETTINGS_PATH) {
+      // No content: this server has no leaderboard for the page, which is no fault of the page.
+      if (!leaderboard) response.writeHead(204, { 'Cache-Control': 'no-store' }).end();
+      else await serveSettings(leaderboard, response);
       return;
     }
     if (path.endsWith('/')) path += 'index.html';
@@ -55,12 +138,14 @@ export function serve(folder, { host = '127.0.0.1', port = 0 } = {}) {
     } catch {
       response.writeHead(404).end();
     }
-  });
+  };
+  const server = tls ? createHttpsServer(tls, handle) : createHttpServer(handle);
+  const scheme = tls ? 'https' : 'http';
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, host, () => {
       const address = server.address();
-      done({ server, url: `http://${host.includes(':') ? `[${host}]` : host}:${address.port}/` });
+      done({ server, url: `${scheme}://${host.includes(':') ? `[${host}]` : host}:${address.port}/` });
     });
   });
 }
@@ -75,7 +160,17 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   };
   const host = option('--host', '127.0.0.1');
   const port = Number(option('--port', '8080'));
+  const gameKey = option('--game-key', undefined);
+  const gameId = option('--game-id', 'rabbitroad');
+  const boardUrl = option('--board', undefined);
+  const boardCa = option('--board-ca', undefined);
+  const tlsCert = option('--tls-cert', undefined);
+  const tlsKey = option('--tls-key', undefined);
   const folder = args[0] || fileURLToPath(new URL('../build/web', import.meta.url));
-  const { url } = await serve(folder, { host, port });
+  const board = boardUrl ? { url: boardUrl, ca: boardCa ? readFileSync(boardCa) : undefined } : undefined;
+  const tls = tlsCert ? { cert: readFileSync(tlsCert), key: readFileSync(tlsKey) } : undefined;
+  const leaderboard = gameKey ? { gameId, keyFile: gameKey } : undefined;
+  const { url } = await serve(folder, { host, port, leaderboard, board, tls });
   console.log(`serve-web: serving ${folder} at ${url}`);
+  if (board) console.log(`serve-web: ${url}board/ goes to the leaderboard service at ${board.url}`);
 }

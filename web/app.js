@@ -91,7 +91,7 @@ var Module = {
   },
   onRuntimeInitialized: function () {
     mark('runtime');
-    Promise.all([font, firstScreen]).then(startGame).catch(function (error) {
+    Promise.all([font, firstScreen, leaderboardSettings]).then(startGame).catch(function (error) {
       console.error('rabbit-road: the game could not start: ' + error);
     });
   },
@@ -134,8 +134,24 @@ function gameArguments() {
   return args;
 }
 
-function startGame() {
+// The leaderboard's settings come from the page's server at each start, fetched while the
+// program loads and never kept in a cache. Without them (offline, a server that has none, no
+// answer within 3 s) the game plays without the leaderboard.
+var leaderboardSettings = Promise.race([
+  fetch('leaderboard.json', { cache: 'no-store' }).then(function (response) {
+    return response.status === 200 ? response.text() : null;
+  }).catch(function () { return null; }),
+  new Promise(function (resolve) { setTimeout(resolve, 3000, null); }),
+]);
+
+// `loaded`: the font, the home screen's pictures and the leaderboard's settings (or null).
+function startGame(loaded) {
   listPictures();
+  var settings = loaded[2];
+  if (settings !== null) {
+    Module.FS.mkdir('/settings');
+    Module.FS.writeFile('/settings/leaderboard.json', settings);
+  }
   Module.callMain(gameArguments());
   mark('main');
   // For the page's tests: the level, the rabbit and the road, as the game sees them.

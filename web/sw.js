@@ -31,6 +31,16 @@ self.addEventListener('fetch', function (event) {
   var url = new URL(request.url);
   // Only the game's own files: the leaderboard and anything else go to the network as they are.
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // The leaderboard's settings and its service are the network's alone, never kept; offline
+  // the page hears that there are no settings, and plays without the leaderboard.
+  var path = url.pathname.slice(new URL(self.registration.scope).pathname.length);
+  if (path.indexOf('board/') === 0) return;
+  if (path === 'leaderboard.json') {
+    event.respondWith(fetch(request).catch(function () {
+      return new Response(null, { status: 204 });
+    }));
+    return;
+  }
   // The page with its options (?autoplay…) is the same page.
   var key = request.mode === 'navigate' ? './' : request;
   event.respondWith(caches.open(CACHE).then(function (cache) {

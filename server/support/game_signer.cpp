@@ -22,7 +22,8 @@ std::unique_ptr<GameSigner> GameSigner::FromXmlFile(const std::string& path, std
 }
 
 std::string GameSigner::Sign(std::string_view message) const {
-  return rabbit::ByteArrayToHexString(key_->Sign(message));
+  // OpenSSL signs before returning.
+  return rabbit::ByteArrayToHexString(key_->Sign(message).value());
 }
 
 std::string SubmitTarget(std::string_view message, std::string_view signature) {

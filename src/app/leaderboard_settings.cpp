@@ -35,6 +35,15 @@ bool IsHttpsUrl(const std::string& text) {
   return true;
 }
 
+// "/" then a path, no host of its own ("//"), no query or fragment.
+bool IsPathOnThePage(const std::string& text) {
+  if (text.size() < 2 || text[0] != '/' || text[1] == '/') return false;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '?' || c == '#' || c == '\\') return false;
+  }
+  return true;
+}
+
 class SettingsReader {
  public:
   SettingsReader(const Json& json, std::vector<std::string>& errors)
@@ -70,7 +79,8 @@ std::string Resolve(const std::filesystem::path& folder, const std::string& name
 }  // namespace
 
 std::optional<LeaderboardSettings> ReadLeaderboardSettings(const std::string& path,
-                                                           std::vector<std::string>& errors) {
+                                                           std::vector<std::string>& errors,
+                                                           const std::string& pageOrigin) {
   const std::size_t errorsBefore = errors.size();
   std::string problem;
   std::optional<std::string> text = engine::ReadTextFile(path, kLargestSettingsFile, &problem);
@@ -98,8 +108,13 @@ std::optional<LeaderboardSettings> ReadLeaderboardSettings(const std::string& pa
                               std::pair{"countryEndpoint", &settings.countryEndpoint}}) {
     auto url = reader.Text(name, true);
     if (!url) continue;
-    if (!IsHttpsUrl(*url)) {
-      reader.Bad(name, "must be an https:// URL with no query");
+    const bool onThePage = !pageOrigin.empty() && IsPathOnThePage(*url);
+    if (onThePage) url = pageOrigin + *url;
+    if (!onThePage && !IsHttpsUrl(*url)) {
+      reader.Bad(name,
+                 pageOrigin.empty()
+                     ? "must be an https:// URL with no query"
+                     : "must be an https:// URL or a path on the page's server, with no query");
     } else if (std::string(name) == "uriEndpoint" && url->back() == '/') {
       reader.Bad(name, "must not end with a slash");
     } else {

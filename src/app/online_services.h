@@ -4,10 +4,9 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "app/leaderboard_settings.h"
+#include "app/leaderboard_placement.h"
 #include "app/online_module.h"
 #include "platform/core/world.h"
 
@@ -24,7 +23,7 @@ class OnlineServices {
 
   // Places the leaderboard client (when there are settings) in the scene being assembled; only
   // the first time, as the client then survives every scene change.
-  void AddLeaderboardClient(engine::World& world);
+  void AddLeaderboardClient(engine::World& world) { placement_.AddLeaderboardClient(world); }
   // Called after the first frame is presented: loads the module (only when there are settings)
   // and gives its services to the world. The client's first use of them comes a frame later.
   // A module that cannot be loaded logs one line; the game plays on without the leaderboard.
@@ -32,8 +31,7 @@ class OnlineServices {
 
  private:
   std::string dataFolder_;
-  std::optional<LeaderboardSettings> settings_;
-  bool clientAdded_ = false;
+  LeaderboardPlacement placement_;
   bool started_ = false;
   std::unique_ptr<OnlineModuleServices> services_;
 };

@@ -21,10 +21,6 @@ bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
 // Written beside the old file and renamed over it, so a crash leaves the old id or the new one.
 bool WriteIdFile(const std::string& folder, const std::string& path, const std::string& id) {
   std::error_code ignored;
@@ -61,15 +57,6 @@ std::string MakeRandomUuid() {
     text += kHex[bytes[i] & 0xF];
   }
   return text;
-}
-
-bool IsUuidText(std::string_view text) {
-  if (text.size() != 36) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !IsHexDigit(text[i])) return false;
-  }
-  return true;
 }
 
 IcuDeviceInfo::IcuDeviceInfo(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}

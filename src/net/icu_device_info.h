@@ -13,8 +13,6 @@ namespace engine {
 class IcuDeviceInfo : public DeviceInfo {
  public:
   static constexpr const char* kIdFileName = "device-id";
-  // A locale without a usable territory stands for this region.
-  static constexpr const char* kFallbackRegion = "US";
 
   explicit IcuDeviceInfo(std::string dataFolder);
 
@@ -31,6 +29,5 @@ class IcuDeviceInfo : public DeviceInfo {
 
 // A random version-4 UUID in its lower-case text form.
 std::string MakeRandomUuid();
-bool IsUuidText(std::string_view text);
 
 }  // namespace engine

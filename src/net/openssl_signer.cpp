@@ -26,7 +26,12 @@ class OpenSslKey : public SigningKey {
  public:
   explicit OpenSslKey(Pkey key) : key_(std::move(key)) {}
 
-  std::vector<std::uint8_t> Sign(std::string_view message) const override {
+  Promised<std::vector<std::uint8_t>> Sign(std::string_view message) const override {
+    return Promised<std::vector<std::uint8_t>>::Now(SignNow(message));
+  }
+
+ private:
+  std::vector<std::uint8_t> SignNow(std::string_view message) const {
     std::vector<std::uint8_t> signature;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     if (!context) return signature;
@@ -50,7 +55,6 @@ class OpenSslKey : public SigningKey {
     return signature;
   }
 
- private:
   Pkey key_;
 };
 
@@ -87,6 +91,12 @@ std::optional<RsaKeyParts> OpenSslSigner::GenerateKeyParts(unsigned bits) {
     BN_bn2bin(number.get(), bytes->data());
   }
   return parts;
+}
+
+Promised<LoadedKey> OpenSslSigner::LoadXmlKey(std::string_view xml) const {
+  LoadedKey loaded;
+  loaded.key = LoadXmlKey(xml, loaded.error);
+  return Promised<LoadedKey>::Now(std::move(loaded));
 }
 
 std::unique_ptr<SigningKey> OpenSslSigner::LoadXmlKey(std::string_view xml,

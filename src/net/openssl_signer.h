@@ -1,5 +1,6 @@
 // The desktop's signer: the XML key turned into an OpenSSL 3 key, checked once, and
-// RSASSA-PKCS1-v1_5 over SHA-256.
+// RSASSA-PKCS1-v1_5 over SHA-256. It answers before returning, so its own callers (the service,
+// the tests) may also take the key and the signature at once.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,8 @@ namespace engine {
 
 class OpenSslSigner : public KeySigner {
  public:
-  std::unique_ptr<SigningKey> LoadXmlKey(std::string_view xml, std::string& error) const override;
+  Promised<LoadedKey> LoadXmlKey(std::string_view xml) const override;
+  std::unique_ptr<SigningKey> LoadXmlKey(std::string_view xml, std::string& error) const;
   // The same from parts already read, for the service and the tests.
   static std::unique_ptr<SigningKey> FromParts(const RsaKeyParts& parts, std::string& error);
   // A new key pair's parts, for a service's key tool and the benchmarks; nothing on failure.

@@ -30,6 +30,13 @@ std::optional<std::string> FlagSpriteName(std::string_view code) {
   return std::string(kFlagsPrefix) + std::string(code);
 }
 
+void AddFlagSprite(engine::SpriteCatalog& catalog, std::string_view code, const std::string& file) {
+  const std::string upper{AsciiUpper(code[0]), AsciiUpper(code[1])};
+  const engine::SpriteInfo info{file, kFlagSize, {0.5f, 0.5f}};
+  catalog.Add(std::string(kFlagsPrefix) + std::string(code), info);
+  catalog.Add(std::string(kFlagsPrefix) + upper, info);
+}
+
 int AddFlagSprites(engine::SpriteCatalog& catalog, const std::string& folder) {
   std::error_code error;
   std::filesystem::directory_iterator files(folder, error);
@@ -44,10 +51,7 @@ int AddFlagSprites(engine::SpriteCatalog& catalog, const std::string& folder) {
     if (name.size() != 6 || name.substr(2) != ".svg") continue;
     const std::string code = name.substr(0, 2);
     if (code[0] < 'a' || code[0] > 'z' || code[1] < 'a' || code[1] > 'z') continue;
-    const std::string upper{AsciiUpper(code[0]), AsciiUpper(code[1])};
-    const engine::SpriteInfo info{file.path().string(), kFlagSize, {0.5f, 0.5f}};
-    catalog.Add(std::string(kFlagsPrefix) + code, info);
-    catalog.Add(std::string(kFlagsPrefix) + upper, info);
+    AddFlagSprite(catalog, code, file.path().string());
     ++found;
   }
   return found;

@@ -17,6 +17,9 @@ namespace rabbit {
 // "Flags/" + code when code is two ASCII letters; nothing otherwise.
 std::optional<std::string> FlagSpriteName(std::string_view code);
 
+// Adds "Flags/xx" and "Flags/XX" for the lower-case two-letter `code`, drawn from `file`.
+void AddFlagSprite(engine::SpriteCatalog& catalog, std::string_view code, const std::string& file);
+
 // Adds "Flags/xx" and "Flags/XX" for every two-letter `xx.svg` in `folder`, which the build
 // fills from the flag set. Returns how many flags it found; a missing folder logs one line.
 int AddFlagSprites(engine::SpriteCatalog& catalog, const std::string& folder);

@@ -31,23 +31,20 @@ void NetworkController::Start() {
 
 engine::Routine NetworkController::LoadKeyRoutine() {
   co_await engine::NextFrame{};
-  LoadKey();
-}
-
-void NetworkController::LoadKey() {
   engine::KeySigner* signer = world().signer();
   if (!signer) {
     engine::Log::Error("NetworkController: no signer on this platform; scores will not be sent");
-    return;
+    co_return;
   }
   if (privateKeyXml.empty()) {
     engine::Log::Error("NetworkController: no private key is set; scores will not be sent");
-    return;
+    co_return;
   }
-  std::string error;
-  privateKey = signer->LoadXmlKey(privateKeyXml, error);
+  engine::Promised<engine::LoadedKey> loading = signer->LoadXmlKey(privateKeyXml);
+  co_await loading;
+  privateKey = std::move(loading.value().key);
   if (!privateKey) {
-    engine::Log::Error("NetworkController: the private key is unusable (" + error +
+    engine::Log::Error("NetworkController: the private key is unusable (" + loading.value().error +
                        "); scores will not be sent");
   }
 }
@@ -72,22 +69,33 @@ engine::Routine NetworkController::SubmitScoreRoutine(int score) {
   const std::string region = device ? device->Region() : std::string();
   const std::string deviceId = device ? device->UniqueIdentifier() : std::string();
   const std::string message = BuildScoreMessage({gameId, score, playerName_, region, deviceId});
-  const std::string signature = GetSignature(message);
+  const Signature signature = GetSignature(message);
+  co_await signature;
+  const std::string signatureText = signature.text();
+  if (signatureText.empty()) {
+    engine::Log::Error("Failed to submit score. Error: the key did not sign the score");
+    co_return;
+  }
   engine::HttpClient* http = world().http();
   if (!http) {
     engine::Log::Error(std::string("Failed to submit score. Error: ") + kNoHttpClient);
     co_return;
   }
-  engine::HttpRequest request = http->Get(BuildSubmitUrl(uriEndpoint, message, signature), 0);
+  engine::HttpRequest request = http->Get(BuildSubmitUrl(uriEndpoint, message, signatureText), 0);
   co_await request;
   if (!request.response().ok) {
     engine::Log::Error("Failed to submit score. Error: " + request.response().error);
   }
 }
 
-std::string NetworkController::GetSignature(std::string_view message) const {
-  if (!privateKey) return {};
-  return ByteArrayToHexString(privateKey->Sign(message));
+std::string NetworkController::Signature::text() const {
+  return ByteArrayToHexString(bytes_.value());
+}
+
+NetworkController::Signature NetworkController::GetSignature(std::string_view message) const {
+  Signature signature;
+  if (privateKey) signature.bytes_ = privateKey->Sign(message);
+  return signature;
 }
 
 void NetworkController::GetLeaderboard(const std::string& region, LeaderboardCallback callback) {

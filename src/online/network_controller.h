@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -51,15 +52,26 @@ class NetworkController : public engine::Component {
   void GetLeaderboard(const std::string& region, LeaderboardCallback callback);
   void GetCountry(CountryCallback callback);
 
-  // S for M: upper-case hex of the key's signature; empty text with no usable key.
-  std::string GetSignature(std::string_view message) const;
+  // S for M as the key gives it, at once (the desktop) or a little later (the browser):
+  // `co_await` it, then text() is the upper-case hex of the signature; empty text with no
+  // usable key or when the key did not sign.
+  class Signature : public engine::WaitSource {
+   public:
+    bool Ready() const override { return bytes_.Ready(); }
+    std::string text() const;
+
+   private:
+    friend class NetworkController;
+    engine::Promised<std::vector<std::uint8_t>> bytes_ =
+        engine::Promised<std::vector<std::uint8_t>>::Now({});
+  };
+  Signature GetSignature(std::string_view message) const;
 
   engine::Routine SubmitScoreRoutine(int score);
   engine::Routine SendWebRequest(std::string url, AnswerHandler handler);
 
  private:
   engine::Routine LoadKeyRoutine();
-  void LoadKey();
 
   std::string playerName_;
   engine::RoutineHandle keyLoading_;

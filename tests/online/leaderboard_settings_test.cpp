@@ -123,6 +123,47 @@ TEST_F(LeaderboardSettingsTest, EachBadFieldGivesOneLine) {
   }
 }
 
+TEST_F(LeaderboardSettingsTest, OnlyThePageMayNameEndpointsAsPathsOnItsOwnServer) {
+  const std::string page = "http://127.0.0.1:8080";
+  const std::string onlyHttps = "Settings: \"uriEndpoint\" must be an https:// URL with no query";
+  const std::string httpsOrPath =
+      "Settings: \"uriEndpoint\" must be an https:// URL or a path on the page's server, with no "
+      "query";
+  struct Case {
+    const char* uriEndpoint;
+    std::string origin;
+    std::string wanted;  // the endpoint, or the one error line
+  };
+  const std::vector<Case> cases = {
+      {"/board", page, page + "/board"},
+      {"https://board.example", page, "https://board.example"},
+      {"/board", "", onlyHttps},
+      {"http://127.0.0.1:8080/board", page, httpsOrPath},
+      {"http://board.example", page, httpsOrPath},
+      {"//board.example/x", page, httpsOrPath},
+      {"/board?x=1", page, httpsOrPath},
+      {"/", page, httpsOrPath},
+      {"/board/", page, "Settings: \"uriEndpoint\" must not end with a slash"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.uriEndpoint) + " from '" + c.origin + "'");
+    ordered_json json = Good();
+    json["uriEndpoint"] = c.uriEndpoint;
+    json["countryEndpoint"] = "/board/country";
+    std::vector<std::string> errors;
+    const auto settings = rabbit::ReadLeaderboardSettings(Write(json.dump()), errors, c.origin);
+    if (c.wanted.rfind("Settings: ", 0) == 0) {
+      EXPECT_FALSE(settings);
+      // Without a page, the country path is refused too.
+      EXPECT_EQ(errors.front(), c.wanted);
+    } else {
+      ASSERT_TRUE(settings) << errors.front();
+      EXPECT_EQ(settings->uriEndpoint, c.wanted);
+      EXPECT_EQ(settings->countryEndpoint, page + "/board/country");
+    }
+  }
+}
+
 TEST_F(LeaderboardSettingsTest, AFileThatIsNoJsonObjectIsOneLine) {
   for (const char* text : {"", "{\"gameId\":", "[1,2]"}) {
     SCOPED_TRACE(text);

@@ -38,9 +38,12 @@ TEST(SigningKey, TheTestKeyHasTheGamesFormAndSignsVerifiably) {
   auto key = engine::OpenSslSigner().LoadXmlKey(TestKeys().signingKeyXml, error);
   ASSERT_NE(key, nullptr) << error;
   const std::string message = "rabbitroad:0::GB:0b7a4c3e-0000-4000-8000-000000000000";
-  const std::vector<std::uint8_t> signature = key->Sign(message);
+  // OpenSSL signs before returning: the outcome is in at once.
+  const engine::Promised<std::vector<std::uint8_t>> signed_ = key->Sign(message);
+  ASSERT_TRUE(signed_.Ready());
+  const std::vector<std::uint8_t> signature = signed_.value();
   ASSERT_EQ(signature.size(), 256u);
-  EXPECT_EQ(key->Sign(message), signature);
+  EXPECT_EQ(key->Sign(message).value(), signature);
   EXPECT_TRUE(testing_support::VerifiesWithTestKey(message, signature));
   EXPECT_FALSE(testing_support::VerifiesWithTestKey(message + " ", signature));
 
@@ -98,7 +101,9 @@ TEST(SigningKey, AClientWithABrokenKeySaysSoOnceAndSendsNothing) {
             std::vector<std::string>{"NetworkController: the private key is unusable (the key's "
                                      "numbers do not make one RSA key); scores will not be sent"});
   EXPECT_EQ(online.game.log.LinesStartingWith("NetworkController.SubmitScore() ").size(), 2u);
-  EXPECT_EQ(client.GetSignature("rabbitroad:4::GB:x"), "");
+  const rabbit::NetworkController::Signature signature = client.GetSignature("rabbitroad:4::GB:x");
+  EXPECT_TRUE(signature.Ready());
+  EXPECT_EQ(signature.text(), "");
 }
 
 TEST(SigningKey, TheKeyIsLoadedAfterTheFirstFrameAndASubmissionWaitsForIt) {

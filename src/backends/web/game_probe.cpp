@@ -1,8 +1,8 @@
 // What the page's tests read of the game, as JSON: the scene, the screen's safe area, where its
-// play, continue and name buttons are, the name dialog's field (place, text, focus), the level,
-// whether the rabbit may hop and stands still, its cell and the road's cells. The tests tap and
-// swipe with real touches; this tells them where to, as a player who sees the screen and watched
-// the road rise would know.
+// play, continue, name and leaderboard buttons are, the name dialog's field (place, text, focus),
+// the level, whether the rabbit may hop and stands still, its cell and the road's cells. The tests
+// tap and swipe with real touches; this tells them where to, as a player who sees the screen and
+// watched the road rise would know.
 #include <emscripten.h>
 
 #include <string>
@@ -66,6 +66,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rr_web_game_state() {
     state["play"] = ShownRect(world.FindComponent<rabbit::ButtonPlayScript>());
     state["continue"] = ShownRect(Named<engine::UIButton>(world, "ContinueButton"));
     state["name"] = ShownRect(Named<engine::UIButton>(world, "NameButton"));
+    state["leaderboard"] = ShownRect(Named<engine::UIButton>(world, "LeaderboardButton"));
     // The player-name dialog's field is the first of that name: the info dialog's comes after.
     if (const auto* field = Named<engine::UIInputField>(world, "NameField")) {
       state["nameField"] = {

@@ -1,6 +1,7 @@
 // The game in a browser page: the same world and scenes as the desktop app, over the web
 // backend, one frame per animation frame. The page passes its address's options as arguments:
-// --autoplay, --seed N and --level N (the level of the first road) for tests and figures.
+// --autoplay, --seed N and --level N (the level of the first road) for tests and figures. The
+// leaderboard's settings come from the page's server, which the page fetched before the start.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -17,6 +18,7 @@
 #include "backends/web/stored_preferences.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_library.h"
+#include "backends/web/web_online_services.h"
 #include "game/game_controller.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -74,6 +76,8 @@ struct WebGame {
 
   engine::web::StoredPreferences storedPreferences;
   std::unique_ptr<engine::Preferences> preferences;
+  // Before the world, which may still hold requests of its services when it goes.
+  rabbit::WebOnlineServices online;
   engine::World world;
   engine::web::WebBackend backend;
   engine::FrameInputHook bot;
@@ -130,7 +134,12 @@ int main(int argc, char** argv) {
   if (!game->backend.Init("#canvas")) return 1;
   rabbit::ProbeWorld(game->world);
   engine::SetUpWorld(game->world, game->backend, rabbit::GameWorldSetup(game->preferences.get()));
-  game->world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
+  game->online.Attach(game->world);
+  // The home screen brings the leaderboard client, which then lives for the whole run.
+  game->world.RegisterScene(rabbit::kHomeSceneName, [](engine::World& built) {
+    rabbit::BuildHomeScene(built);
+    game->online.AddLeaderboardClient(built);
+  });
   game->world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
   game->world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
   // The home screen opens first, as on the desktop.

@@ -1,6 +1,6 @@
 // What the leaderboard needs to know of the device: who it is, where it is, and how its
 // language writes upper and lower case. The desktop answers through ICU and a file in the data
-// folder; the browser would put crypto.randomUUID and Intl behind the same calls.
+// folder; the browser puts crypto.randomUUID, the page's storage and Intl behind the same calls.
 #pragma once
 
 #include <string>
@@ -10,6 +10,9 @@ namespace engine {
 
 class DeviceInfo {
  public:
+  // A locale without a usable territory stands for this region.
+  static constexpr const char* kFallbackRegion = "US";
+
   virtual ~DeviceInfo() = default;
   // The device's unique identifier: made once, then the same on every run.
   virtual const std::string& UniqueIdentifier() = 0;
@@ -19,5 +22,8 @@ class DeviceInfo {
   virtual std::string ToLower(std::string_view text) const = 0;
   virtual std::string ToUpper(std::string_view text) const = 0;
 };
+
+// A version-4 UUID's lower-case text form: what a stored identifier must look like.
+bool IsUuidText(std::string_view text);
 
 }  // namespace engine

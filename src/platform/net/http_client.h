@@ -1,6 +1,6 @@
 // HTTP GET for the leaderboard client: a request is started at once and answered on the frame
 // loop's thread when the backend's client polls it, once a frame. The desktop drives libcurl
-// behind this; the browser would put fetch behind it.
+// behind this; the browser puts fetch behind it.
 #pragma once
 
 #include <cstdint>

@@ -50,8 +50,9 @@ export function startServer() {
   return serve(webFolder);
 }
 
-export function newPhone(browser) {
-  return browser.newContext(phoneOptions);
+// `extra`: more of the browser's context options, such as the phone's `locale`.
+export function newPhone(browser, extra = {}) {
+  return browser.newContext({ ...phoneOptions, ...extra });
 }
 
 // A phone whose browser keeps a profile in `folder`, as a phone's own browser does: only such
