@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser version into build/web/: the program (rabbit-road.js and .wasm) and its
 # data package (.data) from web/CMakeLists.txt with Debian's em++, then the page, its manifest,
-# the service worker with this build's file list and version, and the home-screen icons drawn
-# from the game's art. Prints the sizes. Installs what is missing first (emscripten, chromium);
+# the pictures, sounds and font as files of their own, the service worker with this build's
+# file list and version, and the home-screen icons drawn from the game's art. Prints the sizes,
+# by file and by kind. Installs what is missing first (emscripten, chromium);
 # Box2D's sources come from Debian's source package (tools/fetch-box2d.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -25,6 +26,23 @@ cmake --build "$objects" -j4
 
 cp web/index.html web/app.js web/manifest.webmanifest "$out/"
 
+# The page's own files, fetched when first needed: the pictures (SVG, rasterised by the browser),
+# the sounds and the font. Laid anew each build, so nothing removed from data/ lingers.
+rm -rf "$out/art" "$out/sounds" "$out/fonts"
+(cd data && find art sounds -type f \( -name '*.svg' -o -name '*.ogg' \) -print0 |
+  xargs -0 cp --parents -t "$out")
+font="$(find /usr/share/fonts/truetype/comfortaa -name Comfortaa-Bold.ttf | head -n 1)"
+if [[ -z "$font" ]]; then
+  echo "build-web: no Comfortaa-Bold.ttf (fonts-comfortaa)" >&2
+  exit 1
+fi
+mkdir -p "$out/fonts"
+cp "$font" "$out/fonts/game.ttf"
+# WOFF2 is the same font in three quarters of the gzipped bytes; every browser the page runs in
+# reads it.
+woff2_compress "$out/fonts/game.ttf" >/dev/null
+rm "$out/fonts/game.ttf"
+
 # Icons: the browser itself photographs web/icon.html, so they look as the game's art does.
 icon="$out/icons/icon-512.png"
 if [[ ! -f "$icon" || web/icon.html -nt "$icon" ]]; then
@@ -42,9 +60,12 @@ if [[ ! -f "$icon" || web/icon.html -nt "$icon" ]]; then
   cp "$icon" "$out/icons/icon-maskable-512.png"
 fi
 
-# The service worker caches exactly this build; its version changes whenever a file does.
+# The service worker caches exactly this build, every picture and sound with it, for offline
+# play; its version changes whenever a file does.
+mapfile -t assets < <(cd "$out" && find art sounds fonts -type f | LC_ALL=C sort)
 cached=(index.html app.js manifest.webmanifest rabbit-road.js rabbit-road.wasm rabbit-road.data
-  icons/icon-180.png icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
+  icons/icon-180.png icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
+  "${assets[@]}")
 version="$(cd "$out" && cat "${cached[@]}" "$root/web/sw.js" | sha256sum | cut -c1-16)"
 list="'./'"
 for file in "${cached[@]}"; do list+=", '$file'"; done
@@ -55,3 +76,20 @@ for file in rabbit-road.wasm rabbit-road.js rabbit-road.data index.html app.js s
   printf 'build-web: %-18s %8d bytes, %8d gzipped\n' "$file" "$(stat -c %s "$out/$file")" \
     "$(gzip -9 -c "$out/$file" | wc -c)"
 done
+# By kind, each file gzipped on its own as a server would send it.
+sizes() {
+  local raw=0 packed=0 file
+  for file in "$@"; do
+    raw=$((raw + $(stat -c %s "$out/$file")))
+    packed=$((packed + $(gzip -9 -c "$out/$file" | wc -c)))
+  done
+  printf 'build-web: %-18s %8d bytes, %8d gzipped (%d files)\n' "$kind" "$raw" "$packed" "$#"
+}
+kind=code sizes rabbit-road.wasm rabbit-road.js app.js sw.js
+kind=page sizes index.html manifest.webmanifest icons/icon-192.png
+kind=data sizes rabbit-road.data
+mapfile -t pictures < <(printf '%s\n' "${assets[@]}" | grep '^art/')
+kind=art sizes "${pictures[@]}"
+mapfile -t sounds < <(printf '%s\n' "${assets[@]}" | grep '^sounds/')
+kind=sounds sizes "${sounds[@]}"
+kind=fonts sizes fonts/game.woff2

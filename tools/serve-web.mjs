@@ -1,6 +1,6 @@
 // A small server for build/web/: the right types for wasm and the manifest, no caching headers
-// of its own (the service worker does the caching), loopback unless a host is named. Beside the
-// files it can give the page its leaderboard settings (leaderboard.json, made at each request
+// of its own but validators (the service worker does the caching), loopback unless a host is
+// named. Beside the files it can give the page its leaderboard settings (leaderboard.json, made at each request
 // from the game's key file, so the key stays in its one file and out of the build) and pass the page's leaderboard calls under /board/ on to the game's HTTPS
 // leaderboard service, whose certificate it checks against the local certificate authority: the
 // page stays on its own origin, so the browser needs neither CORS nor to trust that authority.
@@ -11,7 +11,7 @@
 //     [--board URL --board-ca FILE] [--tls-cert FILE --tls-key FILE] [DIR]
 import { createServer as createHttpServer } from 'node:http';
 import { createServer as createHttpsServer, request as httpsRequest } from 'node:https';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { readFileSync } from 'node:fs';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -26,6 +26,7 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
+  '.woff2': 'font/woff2',
 };
 
 export const BOARD_PATH = '/board/';
@@ -120,10 +121,18 @@ export function serve(folder, { host = '127.0.0.1', port = 0, leaderboard, board
       return;
     }
     try {
-      const body = await readFile(file);
+      const [body, facts] = await Promise.all([readFile(file), stat(file)]);
+      // A validator: fetched again unchanged (the service worker caching what the page has
+      // just loaded), a file is answered "not modified", without its body.
+      const tag = `"${facts.size}-${Math.round(facts.mtimeMs)}"`;
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, { ETag: tag, 'Cache-Control': 'no-cache' }).end();
+        return;
+      }
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        ETag: tag,
       });
       response.end(body);
     } catch {

@@ -1,19 +1,8 @@
-// The page around the game: hands the canvas to the program, decodes the game's SVG pictures
-// (the browser rasterises them at the screen's pixel ratio) and its font, passes the address's
-// options on, and installs the service worker for offline play.
+// The page around the game: compiles the program while its files still download, hands it the
+// canvas, fetches the game's SVG pictures (the browser rasterises them at the screen's pixel
+// ratio) and its font, passes the address's options on, and once the first frame is shown
+// fetches the rest and installs the service worker for offline play.
 'use strict';
-
-var Module = {
-  canvas: document.getElementById('canvas'),
-  print: function (line) { console.log(line); },
-  printErr: function (line) { console.error(line); },
-  onRuntimeInitialized: function () {
-    mark('runtime');
-    startGame().catch(function (error) {
-      console.error('rabbit-road: the game could not start: ' + error);
-    });
-  },
-};
 
 // Milliseconds since navigation at each step of the start, for the figures.
 window.rabbitRoad = { marks: {} };
@@ -21,35 +10,100 @@ function mark(name) {
   window.rabbitRoad.marks[name] = Math.round(performance.now());
 }
 
+// The browser compiles the program as its bytes arrive, while the script and the data package
+// are still on their way.
+function compileProgram() {
+  return fetch('rabbit-road.wasm').then(function (response) {
+    if (!response.ok) throw new Error('rabbit-road.wasm: HTTP ' + response.status);
+    if (!WebAssembly.compileStreaming) {
+      return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    }
+    // A server that does not call it application/wasm: compiled from the bytes instead.
+    var copy = response.clone();
+    return WebAssembly.compileStreaming(response).catch(function () {
+      return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  });
+}
+var program = compileProgram();
+
+var font = new FontFace('RabbitRoadFont', 'url(fonts/game.woff2)').load().then(function (loaded) {
+  document.fonts.add(loaded);
+  mark('font');
+}, function () {
+  console.warn('rabbit-road: the game font does not load; text uses the page font');
+});
+
+// Each picture is fetched and decoded once, when the game first asks for it; the home screen's
+// are asked for now, so that they download with the program and decode while it compiles, and
+// the game starts once they are in: its first frame has them. The rest follow in the
+// background once the game is shown.
+var FIRST_SCREEN = ['home/backdrop.svg', 'home/rabbit_idle.svg', 'home/sparkle.svg',
+  'home/carrot.svg', 'ui/title_banner.svg', 'ui/button_play.svg', 'ui/button_sound_on.svg',
+  'ui/button_leaderboard.svg', 'ui/button_name.svg', 'ui/comic_locked.svg',
+  'ui/comic_cover_1.svg', 'ui/comic_cover_2.svg', 'ui/comic_cover_3.svg',
+  'ui/comic_cover_4.svg', 'ui/comic_cover_5.svg', 'ui/comic_cover_6.svg'];
+var pictures = { loading: {}, files: [], decoded: {} };
+
+// Settles when the picture is decoded, or known to be missing.
+function requestPicture(file) {
+  if (pictures.loading[file]) return pictures.loading[file];
+  pictures.loading[file] = new Promise(function (settled) {
+    var image = new Image();
+    image.onload = function () {
+      pictures.decoded[file] = image;
+      settled();
+    };
+    image.onerror = function () {
+      console.warn('rabbit-road: cannot load the picture ' + file);
+      pictures.decoded[file] = null;
+      settled();
+    };
+    image.src = 'art/' + file;
+  });
+  return pictures.loading[file];
+}
+var firstScreen = Promise.all(FIRST_SCREEN.map(requestPicture)).then(function () {
+  mark('pictures');
+});
+
+// Sized in device pixels before WebGL opens on it, so that its drawing buffer is made once.
+var canvas = document.getElementById('canvas');
+var box = canvas.getBoundingClientRect();
+canvas.width = Math.round(box.width * window.devicePixelRatio);
+canvas.height = Math.round(box.height * window.devicePixelRatio);
+
+var Module = {
+  canvas: canvas,
+  art: pictures.decoded,
+  requestPicture: requestPicture,
+  print: function (line) { console.log(line); },
+  printErr: function (line) { console.error(line); },
+  instantiateWasm: function (imports, receiveInstance) {
+    program.then(function (compiled) {
+      return WebAssembly.instantiate(compiled, imports).then(function (instance) {
+        receiveInstance(instance, compiled);
+      });
+    }).catch(function (error) {
+      console.error('rabbit-road: the program does not load: ' + error);
+    });
+    return {};
+  },
+  onRuntimeInitialized: function () {
+    mark('runtime');
+    Promise.all([font, firstScreen, leaderboardSettings]).then(startGame).catch(function (error) {
+      console.error('rabbit-road: the game could not start: ' + error);
+    });
+  },
+  // The frame that shows the home screen lifts the cover; once it is on the screen, the rest.
+  onFirstFrame: function () {
+    document.getElementById('loading').classList.add('gone');
+  },
+  afterFirstFrame: afterFirstFrame,
+};
+
 function readText(path) {
   return new TextDecoder().decode(Module.FS.readFile(path));
-}
-
-// The sprite catalog's pictures, each decoded from the data package when the game first asks
-// for it (an SVG takes the browser some milliseconds, so all of them at once would hold up the
-// first frame), the rest in the background once the game runs.
-var pictures = { loading: {}, files: [] };
-
-function requestPicture(file) {
-  if (pictures.loading[file]) return;
-  pictures.loading[file] = true;
-  var bytes;
-  try {
-    bytes = Module.FS.readFile('/data/art/' + file);
-  } catch (e) {
-    console.warn('rabbit-road: no picture file ' + file);
-    Module.art[file] = null;
-    return;
-  }
-  var image = new Image();
-  image.onload = function () {
-    Module.art[file] = image;
-  };
-  image.onerror = function () {
-    console.warn('rabbit-road: cannot decode the picture ' + file);
-    Module.art[file] = null;
-  };
-  image.src = URL.createObjectURL(new Blob([bytes], { type: 'image/svg+xml' }));
 }
 
 function listPictures() {
@@ -59,8 +113,6 @@ function listPictures() {
     files[catalog.sprites[name].file] = true;
   });
   pictures.files = Object.keys(files);
-  Module.art = {};
-  Module.requestPicture = requestPicture;
 }
 
 // One picture at a time between frames, so the game's own frames stay smooth.
@@ -69,17 +121,6 @@ function loadRemainingPictures() {
   if (!next) return;
   requestPicture(next);
   setTimeout(loadRemainingPictures, 16);
-}
-
-function loadFont() {
-  var bytes = Module.FS.readFile('/fonts/game.ttf');
-  var font = new FontFace('RabbitRoadFont', bytes.buffer.slice(bytes.byteOffset,
-                                                               bytes.byteOffset + bytes.length));
-  return font.load().then(function (loaded) {
-    document.fonts.add(loaded);
-  }, function () {
-    console.warn('rabbit-road: the game font does not load; text uses the page font');
-  });
 }
 
 // ?autoplay&seed=3&level=50 becomes --autoplay --seed 3 --level 50.
@@ -103,31 +144,32 @@ var leaderboardSettings = Promise.race([
   new Promise(function (resolve) { setTimeout(resolve, 3000, null); }),
 ]);
 
-function startGame() {
+// `loaded`: the font, the home screen's pictures and the leaderboard's settings (or null).
+function startGame(loaded) {
   listPictures();
-  return Promise.all([loadFont(), leaderboardSettings]).then(function (loaded) {
-    if (loaded[1] !== null) {
-      Module.FS.mkdir('/settings');
-      Module.FS.writeFile('/settings/leaderboard.json', loaded[1]);
-    }
-    mark('font');
-    Module.callMain(gameArguments());
-    mark('main');
-    // For the page's tests: the level, the rabbit and the road, as the game sees them.
-    window.rabbitRoad.state = function () {
-      return JSON.parse(Module.UTF8ToString(Module._rr_web_game_state()));
-    };
-    document.getElementById('loading').classList.add('gone');
-    setTimeout(loadRemainingPictures, 500);
-  });
+  var settings = loaded[2];
+  if (settings !== null) {
+    Module.FS.mkdir('/settings');
+    Module.FS.writeFile('/settings/leaderboard.json', settings);
+  }
+  Module.callMain(gameArguments());
+  mark('main');
+  // For the page's tests: the level, the rabbit and the road, as the game sees them.
+  window.rabbitRoad.state = function () {
+    return JSON.parse(Module.UTF8ToString(Module._rr_web_game_state()));
+  };
 }
 
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js').catch(function (error) {
-    console.warn('rabbit-road: no offline play: ' + error);
-  });
-}
-// Saves and best scores should outlive the browser's clean-ups of site data.
-if (navigator.storage && navigator.storage.persist) {
-  navigator.storage.persist().catch(function () {});
+// The first screen is up: offline play and the pictures it did not need can be seen to now.
+function afterFirstFrame() {
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('rabbit-road: no offline play: ' + error);
+    });
+  }
+  // Saves and best scores should outlive the browser's clean-ups of site data.
+  if (navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().catch(function () {});
+  }
+  setTimeout(loadRemainingPictures, 300);
 }

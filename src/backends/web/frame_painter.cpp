@@ -50,6 +50,7 @@ void FramePainter::Paint(World& world) {
     BuildDrawList(world, drawList_);
     for (const DrawItem& item : drawList_) PaintSprite(item, *camera);
   }
+  scenePicturesPending_ = textures_.picturesPending();
   BuildUIDrawList(world, uiDrawList_);
   for (const UIDrawItem& item : uiDrawList_) {
     if (item.kind == UIDrawItem::Kind::Text) {

@@ -21,8 +21,10 @@ class FramePainter {
   bool Init() { return batch_.Init(); }
   void Paint(World& world);
   int drawCalls() const { return batch_.drawCalls(); }
-  // Pictures the last frame left out because the page was still decoding them.
+  // Pictures the last frame left out because the page was still decoding them: all of them,
+  // and those of the scene (the world's sprites, the home screen's backdrop among them).
   int picturesPending() const { return picturesPending_; }
+  int scenePicturesPending() const { return scenePicturesPending_; }
 
  private:
   void PaintSprite(const DrawItem& item, const Camera& camera);
@@ -34,6 +36,7 @@ class FramePainter {
   std::vector<DrawItem> drawList_;
   std::vector<UIDrawItem> uiDrawList_;
   int picturesPending_ = 0;
+  int scenePicturesPending_ = 0;
 };
 
 }  // namespace engine::web

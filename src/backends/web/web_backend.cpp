@@ -48,6 +48,8 @@ bool WebBackend::Init(const char* canvasSelector) {
   attributes.antialias = EM_FALSE;
   attributes.premultipliedAlpha = EM_TRUE;
   attributes.majorVersion = 1;
+  // WebGL 1 as it is: turning every extension on costs the first frame tens of milliseconds.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   context_ = emscripten_webgl_create_context(canvasSelector, &attributes);
   if (context_ <= 0) {
     Log::Error("WebBackend: this browser gives no WebGL; nothing can be drawn");
@@ -83,7 +85,12 @@ void WebBackend::FollowCanvasSize(World& world) {
   const int width = static_cast<int>(std::lround(cssWidth * ratio));
   const int height = static_cast<int>(std::lround(cssHeight * ratio));
   ScreenInfo& screen = world.screen();
-  if (screen.width != width || screen.height != height) {
+  // A canvas already at that size (the page sizes it before the program starts) keeps its
+  // drawing buffer.
+  int canvasWidth = 0;
+  int canvasHeight = 0;
+  emscripten_get_canvas_element_size(canvas_.c_str(), &canvasWidth, &canvasHeight);
+  if (canvasWidth != width || canvasHeight != height) {
     emscripten_set_canvas_element_size(canvas_.c_str(), width, height);
   }
   screen.width = width;

@@ -39,6 +39,7 @@ class WebBackend : public Backend {
   void OnVisibility(bool hidden);
   bool paused() const { return paused_; }
   int picturesPending() const { return painter_ ? painter_->picturesPending() : 0; }
+  int scenePicturesPending() const { return painter_ ? painter_->scenePicturesPending() : 0; }
   int drawCalls() const { return painter_ ? painter_->drawCalls() : 0; }
   // A phone may take WebGL away (memory, a long time in the background): nothing is drawn
   // until it comes back, when the pictures are made again as frames ask for them.

@@ -1,12 +1,18 @@
 // The browser's side of the web backend: pictures and text rasterised by the browser into
 // WebGL textures, WebAudio channels, localStorage, the page's safe area, and the figures the
-// tests read. The page (web/app.js) decodes each picture once, when it is first asked for.
+// tests read. The page (web/app.js) decodes each picture once, when it is first asked for;
+// sounds are fetched and decoded the same way, the first time they play.
 mergeInto(LibraryManager.library, {
   $rrWeb: {
     canvas: null,
     // A canvas of its own for text, so measuring and drawing never wait on a picture.
     scratch: null,
     audio: null,
+    // The sound system starts once the first frame is on the screen, or at the first gesture if
+    // that comes sooner: making an audio context takes the browser tens of milliseconds that
+    // the first screen should not wait for. Plays asked for before then wait for it.
+    audioReady: null,
+    audioStarted: null,
     buffers: {},
     channels: [],
     unlocked: false,
@@ -38,32 +44,35 @@ mergeInto(LibraryManager.library, {
       return pixels + 'px RabbitRoadFont, sans-serif';
     },
 
+    // The audio context, made on the first call; null where the browser has no WebAudio.
     context: function () {
       if (!rrWeb.audio) {
         var Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return null;
-        rrWeb.audio = new Context();
+        if (Context) {
+          rrWeb.audio = new Context();
+          if (rrWeb.suspendedByPage) rrWeb.audio.suspend();
+        }
+        rrWeb.audioStarted(rrWeb.audio);
       }
       return rrWeb.audio;
     },
 
-    // Decodes a clip from the data package once; later plays reuse the buffer.
-    buffer: function (clip) {
+    // Fetches and decodes a clip once; later plays reuse the buffer.
+    buffer: function (context, clip) {
       var found = rrWeb.buffers[clip];
       if (found) return found;
-      var context = rrWeb.context();
-      if (!context) return Promise.resolve(null);
-      var promise;
-      try {
-        var bytes = FS.readFile('/data/' + clip);
-        promise = context.decodeAudioData(bytes.buffer.slice(0)).catch(function () {
+      var promise = fetch(clip).then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function (bytes) {
+        return context.decodeAudioData(bytes).catch(function () {
           console.warn('rabbit-road: cannot decode the sound ' + clip);
           return null;
         });
-      } catch (e) {
-        console.warn('rabbit-road: no sound file ' + clip);
-        promise = Promise.resolve(null);
-      }
+      }, function (error) {
+        console.warn('rabbit-road: no sound file ' + clip + ': ' + error);
+        return null;
+      });
       rrWeb.buffers[clip] = promise;
       return promise;
     },
@@ -74,6 +83,20 @@ mergeInto(LibraryManager.library, {
           { source: null, gain: null, volume: 1, ended: false, serial: 0, clip: '' });
       }
       return rrWeb.channels[index];
+    },
+
+    // Figures of frames already timed.
+    timed: {},
+
+    // A frame drawn in this animation frame is on the screen once the browser starts the next
+    // one (it composites in between): the time then, and then `then`, if given, in a task of its
+    // own that holds up no other timing.
+    timeOnScreen: function (name, then) {
+      rrWeb.timed[name] = true;
+      requestAnimationFrame(function () {
+        window.rabbitRoad[name] = performance.now();
+        if (then) setTimeout(then, 0);
+      });
     },
 
     stop: function (channel) {
@@ -89,6 +112,9 @@ mergeInto(LibraryManager.library, {
   rr_web_init__deps: ['$rrWeb'],
   rr_web_init: function () {
     rrWeb.canvas = Module['canvas'];
+    rrWeb.audioReady = new Promise(function (started) {
+      rrWeb.audioStarted = started;
+    });
     // Phones start sound only from a user's gesture: the first one unlocks the audio context.
     // A finger's gesture is its lifting (touchend), not its landing.
     var unlock = function () {
@@ -132,6 +158,16 @@ mergeInto(LibraryManager.library, {
     if (image === undefined) {
       if (Module['requestPicture']) Module['requestPicture'](name);
       return -1;
+    }
+    // Where the browser has them, a bitmap of its own: the GPU takes it in about half the time
+    // a canvas takes (the home screen's backdrop is a whole screen of pixels).
+    if (typeof OffscreenCanvas === 'function') {
+      var bitmapCanvas = new OffscreenCanvas(width, height);
+      bitmapCanvas.getContext('2d').drawImage(image, 0, 0, width, height);
+      var bitmap = bitmapCanvas.transferToImageBitmap();
+      var id = rrWeb.upload(bitmap);
+      bitmap.close();
+      return id;
     }
     var context = rrWeb.scratchContext(width, height);
     context.clearRect(0, 0, width, height);
@@ -213,13 +249,12 @@ mergeInto(LibraryManager.library, {
     channel.ended = false;
     channel.volume = volume;
     var serial = ++channel.serial;
-    var context = rrWeb.context();
-    if (!context) {
-      channel.ended = !loop;
-      return;
-    }
-    rrWeb.buffer(clip).then(function (buffer) {
-      // A later play or stop on this channel has taken over while the clip was decoding.
+    var context = null;
+    rrWeb.audioReady.then(function (started) {
+      context = started;
+      return context ? rrWeb.buffer(context, clip) : null;
+    }).then(function (buffer) {
+      // A later play or stop on this channel has taken over while the clip was on its way.
       if (serial !== channel.serial) return;
       if (!buffer) {
         channel.ended = !loop;
@@ -306,14 +341,24 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // What the page's tests and figures read: frames shown, the script time of recent frames,
-  // when the first frame was shown and the first with every picture in it, the game clock and
-  // the last frame's WebGL draw calls.
-  rr_web_report_frame: function (scriptMs, gameTime, paused, picturesPending, drawCalls) {
+  // What the page's tests and figures read: frames run, the script time of recent frames,
+  // when the first frame showing the scene's pictures reached the screen (the page is shown
+  // from then on) and when the first with every picture did, the game clock and the last
+  // frame's WebGL draw calls.
+  rr_web_report_frame__deps: ['$rrWeb'],
+  rr_web_report_frame: function (scriptMs, gameTime, paused, scenePicturesPending,
+                                 picturesPending, drawCalls) {
     var stats = window.rabbitRoad;
-    if (stats.frames === 0) stats.firstFrameMs = performance.now();
-    if (picturesPending === 0 && stats.firstWholeFrameMs === undefined) {
-      stats.firstWholeFrameMs = performance.now();
+    if (scenePicturesPending === 0 && !rrWeb.timed['firstFrameMs']) {
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+      // What the first screen did not need starts once it is on the screen.
+      rrWeb.timeOnScreen('firstFrameMs', function () {
+        rrWeb.context();
+        if (Module['afterFirstFrame']) Module['afterFirstFrame']();
+      });
+    }
+    if (picturesPending === 0 && !rrWeb.timed['firstWholeFrameMs']) {
+      rrWeb.timeOnScreen('firstWholeFrameMs');
     }
     stats.frames += 1;
     stats.gameTime = gameTime;

@@ -101,8 +101,8 @@ EM_BOOL RunAnimationFrame(double timeMs, void*) {
     game->level = 0;
   }
   rr_web_report_frame(emscripten_get_now() - start, game->world.clock().time,
-                      game->backend.paused() ? 1 : 0, game->backend.picturesPending(),
-                      game->backend.drawCalls());
+                      game->backend.paused() ? 1 : 0, game->backend.scenePicturesPending(),
+                      game->backend.picturesPending(), game->backend.drawCalls());
   return EM_TRUE;
 }
 
