@@ -85,14 +85,14 @@ var Module = {
         receiveInstance(instance, compiled);
       });
     }).catch(function (error) {
-      console.error('rabbit-road: the program does not load: ' + error);
+      showProblem('The game did not load. Check the connection and reload the page.', error);
     });
     return {};
   },
   onRuntimeInitialized: function () {
     mark('runtime');
     Promise.all([font, firstScreen, leaderboardSettings]).then(startGame).catch(function (error) {
-      console.error('rabbit-road: the game could not start: ' + error);
+      showProblem('The game could not start. Reload the page to try again.', error);
     });
   },
   // The frame that shows the home screen lifts the cover; once it is on the screen, the rest.
@@ -101,6 +101,14 @@ var Module = {
   },
   afterFirstFrame: afterFirstFrame,
 };
+
+// The cover stays, and tells the player what went wrong; the console has the details.
+function showProblem(text, detail) {
+  console.error('rabbit-road: ' + text + ' (' + detail + ')');
+  var line = document.createElement('p');
+  line.textContent = text;
+  document.getElementById('loading').appendChild(line);
+}
 
 function readText(path) {
   return new TextDecoder().decode(Module.FS.readFile(path));
@@ -152,7 +160,11 @@ function startGame(loaded) {
     Module.FS.mkdir('/settings');
     Module.FS.writeFile('/settings/leaderboard.json', settings);
   }
-  Module.callMain(gameArguments());
+  // The program has said why in the console (no WebGL, most likely).
+  if (Module.callMain(gameArguments()) !== 0) {
+    showProblem('This browser cannot show the game: it needs WebGL.', 'the program stopped at its start');
+    return;
+  }
   mark('main');
   // For the page's tests: the level, the rabbit and the road, as the game sees them.
   window.rabbitRoad.state = function () {

@@ -1,12 +1,13 @@
 // How the page starts: the cover lifts on a frame that shows the home screen with its pictures,
-// never a blank canvas; a picture that cannot be had holds nothing up; and after the first
-// visit every picture, sound and the font come from the service worker's cache, used or not.
+// never a blank canvas, and the page fetched every one of them ahead; a picture that cannot be
+// had holds nothing up; without WebGL the cover says so; and after the first visit every
+// picture, sound and the font come from the service worker's cache, used or not.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import {
-  gameState, launch, newPhone, onPhone, startServer, waitForFrames, watchConsole, webFolder,
+  gameState, launch, newPhone, onPhone, screenshot, startServer, waitForFrames, watchConsole, webFolder,
 } from './support/phone.mjs';
 
 let browser;
@@ -29,36 +30,45 @@ function filesUnder(folder) {
     .map((entry) => relative(webFolder, join(entry.parentPath ?? entry.path, entry.name)));
 }
 
+// Runs `change(module)` on the page's program settings as the page makes them, before the
+// program sees them.
+function beforeProgram(page, change) {
+  return page.addInitScript((source) => {
+    const changeModule = new Function(`return ${source}`)();
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (value) => {
+        module = value;
+        changeModule(module);
+      },
+    });
+  }, change.toString());
+}
+
 test('the cover lifts on the first frame that shows the home screen, its backdrop and its play button in it',
   () => onPhone(browser, async ({ page }) => {
     // Reads the canvas as the page's first shown frame left it, before the browser shows it.
-    await page.addInitScript(() => {
-      let module;
-      Object.defineProperty(window, 'Module', {
-        configurable: true,
-        get: () => module,
-        set: (value) => {
-          module = value;
-          const shown = module.onFirstFrame;
-          module.onFirstFrame = () => {
-            const canvas = document.getElementById('canvas');
-            const gl = canvas.getContext('webgl');
-            // Fractions of the screen from its top-left corner.
-            const colour = (x, y) => {
-              const pixel = new Uint8Array(4);
-              gl.readPixels(Math.round(x * canvas.width), Math.round((1 - y) * canvas.height), 1, 1,
-                gl.RGBA, gl.UNSIGNED_BYTE, pixel);
-              return Array.from(pixel.slice(0, 3));
-            };
-            window.firstFrame = {
-              covered: !document.getElementById('loading').classList.contains('gone'),
-              beach: colour(0.5, 0.97),
-              playButton: colour(0.33, 0.25),
-            };
-            shown();
-          };
-        },
-      });
+    await beforeProgram(page, (module) => {
+      const shown = module.onFirstFrame;
+      module.onFirstFrame = () => {
+        const canvas = document.getElementById('canvas');
+        const gl = canvas.getContext('webgl');
+        // Fractions of the screen from its top-left corner.
+        const colour = (x, y) => {
+          const pixel = new Uint8Array(4);
+          gl.readPixels(Math.round(x * canvas.width), Math.round((1 - y) * canvas.height), 1, 1,
+            gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+          return Array.from(pixel.slice(0, 3));
+        };
+        window.firstFrame = {
+          covered: !document.getElementById('loading').classList.contains('gone'),
+          beach: colour(0.5, 0.97),
+          playButton: colour(0.33, 0.25),
+        };
+        shown();
+      };
     });
     await page.goto(url);
     await page.waitForFunction(() => window.firstFrame, null, { timeout: 30000 });
@@ -69,6 +79,28 @@ test('the cover lifts on the first frame that shows the home screen, its backdro
     assert.ok(red > blue + 40, `the backdrop's sand at the bottom: ${[red, blue]}`);
     assert.ok(g > r + 40 && g > b + 40, `the green play button: ${[r, g, b]}`);
     await page.waitForFunction(() => document.getElementById('loading').classList.contains('gone'));
+  }));
+
+// The page fetches the home screen's pictures ahead of the program from a list of its own: a
+// picture missing from it would be fetched only when the first frame asks, and hold it up.
+test('the home screen\'s first frame asks for no picture the page did not fetch ahead of it',
+  () => onPhone(browser, async ({ page }) => {
+    await beforeProgram(page, (module) => {
+      window.askedBeforeFirstFrame = [];
+      const request = module.requestPicture;
+      module.requestPicture = (file) => {
+        if (!window.firstFrameShown) window.askedBeforeFirstFrame.push(file);
+        return request(file);
+      };
+      const shown = module.onFirstFrame;
+      module.onFirstFrame = () => {
+        window.firstFrameShown = true;
+        shown();
+      };
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.firstFrameShown, null, { timeout: 30000 });
+    assert.deepEqual(await page.evaluate(() => window.askedBeforeFirstFrame), []);
   }));
 
 test('a picture of the home screen that cannot be had is left out, and the game starts without it',
@@ -90,6 +122,30 @@ test('a picture of the home screen that cannot be had is left out, and the game 
       await phone.close();
     }
   });
+
+test('a browser without WebGL keeps the cover up and tells the player why', async () => {
+  const phone = await newPhone(browser);
+  try {
+    const page = await phone.newPage();
+    const watched = watchConsole(page);
+    await page.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...options) {
+        return /webgl/.test(kind) ? null : getContext.call(this, kind, ...options);
+      };
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => /needs WebGL/.test(document.getElementById('loading').textContent),
+      null, { timeout: 30000 });
+    assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('gone')),
+      false);
+    await screenshot(page, 'no-webgl.png');
+    assert.ok(watched.errors.includes('WebBackend: this browser gives no WebGL; nothing can be drawn'),
+      watched.errors.join(' | '));
+  } finally {
+    await phone.close();
+  }
+});
 
 test('after the first visit, every picture, sound and the font are there offline, used or not',
   () => onPhone(browser, async ({ page }) => {
