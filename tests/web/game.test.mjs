@@ -236,8 +236,12 @@ test('the name field opens the phone\'s keyboard, takes what it types, and lets 
       return { left, top, width, height };
     });
     const field = nameField.rect;
-    assert.deepEqual(box, { left: field.x / 3, top: (screenHeight - field.y - field.height) / 3,
-      width: field.width / 3, height: field.height / 3 });
+    const expected = { left: field.x / 3, top: (screenHeight - field.y - field.height) / 3,
+      width: field.width / 3, height: field.height / 3 };
+    // The page lays boxes out in 64ths of a CSS pixel.
+    for (const side of Object.keys(expected)) {
+      assert.ok(Math.abs(box[side] - expected[side]) < 0.05, `${side}: ${box[side]} vs ${expected[side]}`);
+    }
 
     // Keys as a hardware keyboard types them, a word as a phone's keyboard commits it, and a
     // word composed letter by letter as a phone's predictive keyboard does.
