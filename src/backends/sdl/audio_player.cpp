@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "backends/sdl/sdl_worker_thread.h"
 #include "platform/log/log.h"
 
 namespace engine::sdl {
@@ -75,7 +76,7 @@ bool AudioPlayer::StartDevice(int bufferSamples) {
 
 void AudioPlayer::BeginLoading() {
   stage_ = Stage::Loading;
-  loader_ = std::thread([this] {
+  loader_ = StartSdlWorker([this] {
     loaded_ = mix_.Load();
     if (!loaded_) loadError_ = SDL_GetError();
   });

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "backends/sdl/image_library.h"
+#include "backends/sdl/sdl_worker_thread.h"
 #include "platform/log/log.h"
 #include "platform/storage/text_file.h"
 
@@ -112,7 +113,7 @@ void TextureCache::MakeCollected() {
     }
   };
   std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  for (std::size_t i = 0; i < helpers; ++i) threads.push_back(StartSdlWorker(work));
   work();
   for (std::thread& thread : threads) thread.join();
   for (Job& job : jobs) {
