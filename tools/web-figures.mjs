@@ -9,7 +9,7 @@
 //   node tools/web-figures.mjs [--runs N] [--folder DIR] [--first-frame-shot FILE.png]
 // Each run is a new browser profile (cold), then two reloads (warm).
 import { writeFileSync } from 'node:fs';
-import { launch, newPhone, webFolder } from '../tests/web/support/phone.mjs';
+import { beforeProgram, launch, newPhone, webFolder } from '../tests/web/support/phone.mjs';
 import { serve } from './serve-web.mjs';
 
 function option(name, fallback) {
@@ -47,20 +47,12 @@ const describe = ({ first, whole, marks }) =>
 async function firstFrameShot(browser, url) {
   const phone = await newPhone(browser);
   const page = await phone.newPage();
-  await page.addInitScript(() => {
-    let module;
-    Object.defineProperty(window, 'Module', {
-      configurable: true,
-      get: () => module,
-      set: (value) => {
-        module = value;
-        const shown = module.onFirstFrame;
-        module.onFirstFrame = () => {
-          window.firstFrameShot = document.getElementById('canvas').toDataURL('image/png');
-          if (shown) shown();
-        };
-      },
-    });
+  await beforeProgram(page, (module) => {
+    const shown = module.onFirstFrame;
+    module.onFirstFrame = () => {
+      window.firstFrameShot = document.getElementById('canvas').toDataURL('image/png');
+      if (shown) shown();
+    };
   });
   await page.goto(url);
   await page.waitForFunction(() => window.firstFrameShot, null, { timeout: 30000 });

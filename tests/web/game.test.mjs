@@ -3,46 +3,22 @@
 // step off the road falls and goes home, it starts offline, sound unlocks on the first touch, a
 // hidden page stops the game clock, a lost WebGL context comes back, the name field takes
 // what the phone's keyboard types, and the page can be added to the home screen.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  enterGame, evaluateUntouched, gameState, launch, launchOwnedPhone, onPhone, openGame, screenshot,
-  startServer, swipe, swipeFor, tap, waitForFrames, waitForLine, waitUntilRabbitCanHop,
+  enterGame, evaluateUntouched, gameState, launchOwnedPhone, onPhone, openGame, openGameThenGoOffline,
+  screenshot, shareBrowserAndServer, swipe, swipeFor, tap, waitForFrames, waitForLine,
+  waitUntilRabbitCanHop, walkRoad,
 } from './support/phone.mjs';
 
-let browser;
-let server;
-let url;
-
-before(async () => {
-  browser = await launch();
-  ({ server, url } = await startServer());
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-// Hops along the road from its start to its end, each hop a swipe once the rabbit may move.
-async function walkRoad(page) {
-  await waitUntilRabbitCanHop(page);
-  const { road } = await gameState(page);
-  assert.ok(road.length >= 2, `a road to walk: ${JSON.stringify(road)}`);
-  for (let i = 0; i + 1 < road.length; ++i) {
-    await waitUntilRabbitCanHop(page);
-    assert.deepEqual((await gameState(page)).cell, road[i], 'the rabbit stands on the road');
-    const move = [road[i + 1][0] - road[i][0], road[i + 1][1] - road[i][1]];
-    await swipe(page, ...swipeFor(move));
-  }
-}
+const site = shareBrowserAndServer();
 
 test('the page loads at phone size with no console error, draws at three pixels per point and follows a turn',
-  () => onPhone(browser, async ({ page }) => {
-    await openGame(page, url);
+  () => onPhone(site.browser, async ({ page }) => {
+    await openGame(page, site.url);
     await waitForFrames(page, 30);
     const canvas = await page.evaluate(() => {
       const element = document.getElementById('canvas');
@@ -58,8 +34,8 @@ test('the page loads at phone size with no console error, draws at three pixels 
   }));
 
 test('swipes walk level 1 to the carrot, and the best score survives a reload', async () => {
-  await onPhone(browser, async ({ page, watched }) => {
-    await openGame(page, url);
+  await onPhone(site.browser, async ({ page, watched }) => {
+    await openGame(page, site.url);
     assert.equal((await gameState(page)).scene, 'Home', 'the game opens at home');
     const seen = new Set();
     await enterGame(page, {
@@ -88,8 +64,8 @@ test('swipes walk level 1 to the carrot, and the best score survives a reload', 
 });
 
 test('a step off the road drops the rabbit in the water and the game goes home', async () => {
-  await onPhone(browser, async ({ page, watched }) => {
-    await openGame(page, url);
+  await onPhone(site.browser, async ({ page, watched }) => {
+    await openGame(page, site.url);
     await enterGame(page);
     await waitUntilRabbitCanHop(page);
     // The row below the road's start is never part of the road.
@@ -102,24 +78,15 @@ test('a step off the road drops the rabbit in the water and the game goes home',
 });
 
 test('with the server gone after the first visit, a reload still starts the game', async () => {
-  const { server: ownServer, url: ownUrl } = await startServer();
-  await onPhone(browser, async ({ page }) => {
-    await openGame(page, ownUrl);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
-      }
-    });
-    await new Promise((done) => ownServer.close(done));
-    ownServer.closeAllConnections();
+  await onPhone(site.browser, async ({ page }) => {
+    await openGameThenGoOffline(page);
     await page.reload();
     await waitForFrames(page, 10);
   });
 });
 
 test('the first touch unlocks sound, and the home music plays', async () => {
-  await onPhone(browser, async ({ page }) => {
+  await onPhone(site.browser, async ({ page }) => {
     // Headless chromium lets any page start sound; a phone waits for the user's first gesture
     // (sticky activation). The page gets the phone's rule.
     await page.addInitScript(() => {
@@ -136,7 +103,7 @@ test('the first touch unlocks sound, and the home music plays', async () => {
         }
       };
     });
-    await page.goto(url);
+    await page.goto(site.url);
     // Until a finger touches the page, the home music waits in a suspended context.
     const untouched = () => evaluateUntouched(page, `JSON.stringify(window.rabbitRoad && {
       frames: window.rabbitRoad.frames, audio: window.rabbitRoad.audioState(),
@@ -159,8 +126,8 @@ test('the first touch unlocks sound, and the home music plays', async () => {
 });
 
 test('a hidden page stops the game clock, and it runs on when the page is back', async () => {
-  await onPhone(browser, async ({ page }) => {
-    await openGame(page, url);
+  await onPhone(site.browser, async ({ page }) => {
+    await openGame(page, site.url);
     const setHidden = (hidden) => page.evaluate((value) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
       Object.defineProperty(document, 'visibilityState',
@@ -189,8 +156,8 @@ test('a hidden page stops the game clock, and it runs on when the page is back',
 });
 
 test('when the browser takes WebGL away and gives it back, the game draws again', async () => {
-  await onPhone(browser, async ({ page }) => {
-    await openGame(page, url);
+  await onPhone(site.browser, async ({ page }) => {
+    await openGame(page, site.url);
     await enterGame(page);
     // The road stands and the rabbit is on it.
     await waitUntilRabbitCanHop(page);
@@ -207,11 +174,11 @@ test('when the browser takes WebGL away and gives it back, the game draws again'
 });
 
 test('a notch and a home bar become the game\'s safe area, in device pixels', async () => {
-  await onPhone(browser, async ({ phone, page }) => {
+  await onPhone(site.browser, async ({ phone, page }) => {
     const cdp = await phone.newCDPSession(page);
     await cdp.send('Emulation.setSafeAreaInsetsOverride',
       { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
-    await openGame(page, url);
+    await openGame(page, site.url);
     // y up: the home bar is at the bottom of the screen.
     assert.deepEqual((await gameState(page)).safeArea,
       { x: 0, y: 34 * 3, width: 1170, height: 2532 - (47 + 34) * 3 });
@@ -220,8 +187,8 @@ test('a notch and a home bar become the game\'s safe area, in device pixels', as
 });
 
 test('the name field opens the phone\'s keyboard, takes what it types, and lets it go on Enter', async () => {
-  await onPhone(browser, async ({ page }) => {
-    await openGame(page, url);
+  await onPhone(site.browser, async ({ page }) => {
+    await openGame(page, site.url);
     const home = await gameState(page);
     await tap(page, home.name, home.screenHeight);
     // The dialog gives its field the keyboard as it opens.
@@ -278,7 +245,7 @@ test('the page can be added to a phone\'s home screen: its manifest, icons and w
   const phone = await launchOwnedPhone(profile);
   try {
     const page = await phone.newPage();
-    await openGame(page, url);
+    await openGame(page, site.url);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const cdp = await phone.newCDPSession(page);
     const { errors, data } = await cdp.send('Page.getAppManifest');

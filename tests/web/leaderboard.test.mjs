@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
   enterGame, gameState, launch, newPhone, openGame, root, screenshot, swipe, swipeFor, tap,
-  waitForLine, waitUntilRabbitCanHop, watchConsole, webFolder,
+  waitForLine, waitUntilRabbitCanHop, walkRoad, watchConsole, webFolder,
 } from './support/phone.mjs';
 import { serve } from '../../tools/serve-web.mjs';
 
@@ -100,16 +100,6 @@ async function namedPhone(browser, locale = 'de') {
   const requests = [];
   page.on('request', (request) => requests.push(new URL(request.url()).pathname));
   return { context, page, requests, watched: watchConsole(page) };
-}
-
-async function walkRoad(page) {
-  await waitUntilRabbitCanHop(page);
-  const { road } = await gameState(page);
-  for (let i = 0; i + 1 < road.length; ++i) {
-    await waitUntilRabbitCanHop(page);
-    const move = [road[i + 1][0] - road[i][0], road[i + 1][1] - road[i][1]];
-    await swipe(page, ...swipeFor(move));
-  }
 }
 
 // A hop onto a cell next to the rabbit that is not on the road.

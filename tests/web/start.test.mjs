@@ -2,27 +2,16 @@
 // never a blank canvas, and the page fetched every one of them ahead; a picture that cannot be
 // had holds nothing up; without WebGL the cover says so; and after the first visit every
 // picture, sound and the font come from the service worker's cache, used or not.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import {
-  gameState, launch, newPhone, onPhone, screenshot, startServer, waitForFrames, watchConsole, webFolder,
+  beforeProgram, gameState, onPhone, openGameThenGoOffline, screenshot, shareBrowserAndServer,
+  waitForFrames, webFolder,
 } from './support/phone.mjs';
 
-let browser;
-let server;
-let url;
-
-before(async () => {
-  browser = await launch();
-  ({ server, url } = await startServer());
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = shareBrowserAndServer();
 
 function filesUnder(folder) {
   return readdirSync(join(webFolder, folder), { recursive: true, withFileTypes: true })
@@ -30,25 +19,8 @@ function filesUnder(folder) {
     .map((entry) => relative(webFolder, join(entry.parentPath ?? entry.path, entry.name)));
 }
 
-// Runs `change(module)` on the page's program settings as the page makes them, before the
-// program sees them.
-function beforeProgram(page, change) {
-  return page.addInitScript((source) => {
-    const changeModule = new Function(`return ${source}`)();
-    let module;
-    Object.defineProperty(window, 'Module', {
-      configurable: true,
-      get: () => module,
-      set: (value) => {
-        module = value;
-        changeModule(module);
-      },
-    });
-  }, change.toString());
-}
-
 test('the cover lifts on the first frame that shows the home screen, its backdrop and its play button in it',
-  () => onPhone(browser, async ({ page }) => {
+  () => onPhone(site.browser, async ({ page }) => {
     // Reads the canvas as the page's first shown frame left it, before the browser shows it.
     await beforeProgram(page, (module) => {
       const shown = module.onFirstFrame;
@@ -70,7 +42,7 @@ test('the cover lifts on the first frame that shows the home screen, its backdro
         shown();
       };
     });
-    await page.goto(url);
+    await page.goto(site.url);
     await page.waitForFunction(() => window.firstFrame, null, { timeout: 30000 });
     const { covered, beach: [red, , blue], playButton: [r, g, b] } =
       await page.evaluate(() => window.firstFrame);
@@ -84,7 +56,7 @@ test('the cover lifts on the first frame that shows the home screen, its backdro
 // The page fetches the home screen's pictures ahead of the program from a list of its own: a
 // picture missing from it would be fetched only when the first frame asks, and hold it up.
 test('the home screen\'s first frame asks for no picture the page did not fetch ahead of it',
-  () => onPhone(browser, async ({ page }) => {
+  () => onPhone(site.browser, async ({ page }) => {
     await beforeProgram(page, (module) => {
       window.askedBeforeFirstFrame = [];
       const request = module.requestPicture;
@@ -98,43 +70,33 @@ test('the home screen\'s first frame asks for no picture the page did not fetch 
         shown();
       };
     });
-    await page.goto(url);
+    await page.goto(site.url);
     await page.waitForFunction(() => window.firstFrameShown, null, { timeout: 30000 });
     assert.deepEqual(await page.evaluate(() => window.askedBeforeFirstFrame), []);
   }));
 
 test('a picture of the home screen that cannot be had is left out, and the game starts without it',
-  async () => {
-    const phone = await newPhone(browser);
-    try {
-      const page = await phone.newPage();
-      const watched = watchConsole(page);
-      await page.route('**/art/ui/button_name.svg', (route) => route.fulfill({ status: 404 }));
-      await page.goto(url);
-      await waitForFrames(page, 5);
-      assert.equal((await gameState(page)).scene, 'Home');
-      await page.waitForFunction(() => typeof window.rabbitRoad.firstFrameMs === 'number');
-      assert.ok(watched.lines.includes('rabbit-road: cannot load the picture ui/button_name.svg'));
-      assert.ok(
-        watched.errors.includes('WebBackend: the picture ui/button_name.svg was not loaded; it is not drawn'),
-        watched.errors.join(' | '));
-    } finally {
-      await phone.close();
-    }
-  });
+  () => onPhone(site.browser, async ({ page, watched }) => {
+    await page.route('**/art/ui/button_name.svg', (route) => route.fulfill({ status: 404 }));
+    await page.goto(site.url);
+    await waitForFrames(page, 5);
+    assert.equal((await gameState(page)).scene, 'Home');
+    await page.waitForFunction(() => typeof window.rabbitRoad.firstFrameMs === 'number');
+    assert.ok(watched.lines.includes('rabbit-road: cannot load the picture ui/button_name.svg'));
+    assert.ok(
+      watched.errors.includes('WebBackend: the picture ui/button_name.svg was not loaded; it is not drawn'),
+      watched.errors.join(' | '));
+  }, { errorsExpected: true }));
 
-test('a browser without WebGL keeps the cover up and tells the player why', async () => {
-  const phone = await newPhone(browser);
-  try {
-    const page = await phone.newPage();
-    const watched = watchConsole(page);
+test('a browser without WebGL keeps the cover up and tells the player why',
+  () => onPhone(site.browser, async ({ page, watched }) => {
     await page.addInitScript(() => {
       const getContext = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function (kind, ...options) {
         return /webgl/.test(kind) ? null : getContext.call(this, kind, ...options);
       };
     });
-    await page.goto(url);
+    await page.goto(site.url);
     await page.waitForFunction(() => /needs WebGL/.test(document.getElementById('loading').textContent),
       null, { timeout: 30000 });
     assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('gone')),
@@ -142,24 +104,11 @@ test('a browser without WebGL keeps the cover up and tells the player why', asyn
     await screenshot(page, 'no-webgl.png');
     assert.ok(watched.errors.includes('WebBackend: this browser gives no WebGL; nothing can be drawn'),
       watched.errors.join(' | '));
-  } finally {
-    await phone.close();
-  }
-});
+  }, { errorsExpected: true }));
 
 test('after the first visit, every picture, sound and the font are there offline, used or not',
-  () => onPhone(browser, async ({ page }) => {
-    const { server: ownServer, url: ownUrl } = await startServer();
-    await page.goto(ownUrl);
-    await waitForFrames(page, 5);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
-      }
-    });
-    await new Promise((done) => ownServer.close(done));
-    ownServer.closeAllConnections();
+  () => onPhone(site.browser, async ({ page }) => {
+    await openGameThenGoOffline(page);
     await page.reload();
     await waitForFrames(page, 5);
     const files = [...filesUnder('art'), ...filesUnder('sounds'), ...filesUnder('fonts')];

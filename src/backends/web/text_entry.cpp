@@ -21,9 +21,9 @@ void TextEntry::Follow(const Input& input, float pixelsPerCssPixel, int pixelHei
   const Rect place = wanted ? TopLeftPlace(input.textEntryRect(), static_cast<float>(pixelHeight),
                                            {pixelsPerCssPixel, pixelsPerCssPixel})
                             : Rect{};
-  if (known_ && wanted == open_ && place == place_) return;
+  // The page makes its box the first time the keyboard is asked for.
+  if (wanted == open_ && place == place_) return;
   rr_web_text_entry(wanted ? 1 : 0, place.x, place.y, place.width, place.height);
-  known_ = true;
   open_ = wanted;
   place_ = place;
 }

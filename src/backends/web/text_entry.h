@@ -18,7 +18,6 @@ class TextEntry {
 
  private:
   bool open_ = false;
-  bool known_ = false;  // the page's box has been told once
   Rect place_;
 };
 

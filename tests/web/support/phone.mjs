@@ -3,6 +3,7 @@
 // as real touch events through the DevTools protocol; the console's lines kept.
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import { accessSync, constants, mkdirSync } from 'node:fs';
 import { delimiter, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -50,6 +51,36 @@ export function startServer() {
   return serve(webFolder);
 }
 
+// One browser and one server of the built game for all of a test file's tests; `browser` and
+// `url` are there once the file's tests run.
+export function shareBrowserAndServer() {
+  const shared = {};
+  before(async () => {
+    shared.browser = await launch();
+    ({ server: shared.server, url: shared.url } = await startServer());
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
+// Opens the game from a server of its own, waits until the service worker has taken the page
+// over, then stops that server for good: whatever the page loads next comes from the cache.
+export async function openGameThenGoOffline(page) {
+  const { server, url } = await startServer();
+  await openGame(page, url);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
+    }
+  });
+  await new Promise((done) => server.close(done));
+  server.closeAllConnections();
+}
+
 // `extra`: more of the browser's context options, such as the phone's `locale`.
 export function newPhone(browser, extra = {}) {
   return browser.newContext({ ...phoneOptions, ...extra });
@@ -62,14 +93,15 @@ export function launchOwnedPhone(folder) {
 }
 
 // A fresh phone for one test: `use({ phone, page, watched })` plays on it, and by the end the
-// page must have logged no error. The phone is put away either way.
-export async function onPhone(browser, use) {
+// page must have logged no error, unless the test provokes errors and reads them itself. The
+// phone is put away either way.
+export async function onPhone(browser, use, { errorsExpected = false } = {}) {
   const phone = await newPhone(browser);
   try {
     const page = await phone.newPage();
     const watched = watchConsole(page);
     await use({ phone, page, watched });
-    assert.deepEqual(watched.errors, [], 'no console error');
+    if (!errorsExpected) assert.deepEqual(watched.errors, [], 'no console error');
   } finally {
     await phone.close();
   }
@@ -117,6 +149,23 @@ export async function evaluateUntouched(page, expression) {
     { expression, returnByValue: true, userGesture: false });
   await cdp.detach();
   return result.value;
+}
+
+// Runs `change(module)` on the page's program settings as the page makes them, before the
+// program sees them.
+export function beforeProgram(page, change) {
+  return page.addInitScript((source) => {
+    const changeModule = new Function(`return ${source}`)();
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (value) => {
+        module = value;
+        changeModule(module);
+      },
+    });
+  }, change.toString());
 }
 
 export function gameState(page) {
@@ -167,6 +216,19 @@ export async function enterGame(page, { beforeTap = async () => {}, timeout = 30
     }
     // The loader's wipe and the button's own animation take a moment.
     await page.waitForTimeout(control ? 1000 : 100);
+  }
+}
+
+// Hops along the road from its start to its end, each hop a swipe once the rabbit may move.
+export async function walkRoad(page) {
+  await waitUntilRabbitCanHop(page);
+  const { road } = await gameState(page);
+  assert.ok(road.length >= 2, `a road to walk: ${JSON.stringify(road)}`);
+  for (let i = 0; i + 1 < road.length; ++i) {
+    await waitUntilRabbitCanHop(page);
+    assert.deepEqual((await gameState(page)).cell, road[i], 'the rabbit stands on the road');
+    const move = [road[i + 1][0] - road[i][0], road[i + 1][1] - road[i][1]];
+    await swipe(page, ...swipeFor(move));
   }
 }
 
