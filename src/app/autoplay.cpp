@@ -72,7 +72,9 @@ void Autoplay::Feed(engine::Input& input) {
   PlayerController* player = PlayerController::Instance.Get();
   MapController* map = MapController::Instance.Get();
   GameController* game = GameController::Instance.Get();
-  if (!player || !map || !game || !player->CanControl || player->movingTimer() > 0) return;
+  if (!player || !map || !game || !player->CanControl || !player->landed() ||
+      player->movingTimer() > 0)
+    return;
   // Only from rest: one hop at a time, as a careful player would.
   const engine::Vec3 at = player->transform().position();
   if ((at - player->targetPosition()).Length() > 1e-4f) return;

@@ -91,6 +91,10 @@ void AudioController::PlayMoveSound(engine::Vec3i direction) {
   if (found != moveToSounds_.end()) PlaySound(found->second, false);
 }
 
+void AudioController::PlayButtonTap() {
+  PlaySound(buttonTap, false);
+}
+
 void AudioController::ToggleSound(bool enabled) {
   isEnabled = enabled;
   if (engine::Preferences* preferences = world().preferences()) {

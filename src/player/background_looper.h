@@ -1,5 +1,5 @@
 // The endless water: copies of one background tile cover whatever the main camera sees, added
-// next to visible ones and removed once they leave the view.
+// where the view reaches bare sea and removed once they leave it.
 #pragma once
 
 #include <vector>
@@ -15,26 +15,34 @@ class BackgroundLooper : public engine::Component {
  public:
   // A neighbour this close (world units) to a tile already in the pool is that tile.
   static constexpr float sameTileDistance = 0.01f;
+  // However far the camera is zoomed out, a frame never holds more tiles than this.
+  static constexpr int maxTiles = 4096;
 
   engine::ObjectTemplate spriteTemplate;
 
   void Awake() override;
-  void Update() override;
+  // The camera has made this frame's move (its glide runs after every Update), so the view is
+  // filled now, whole, however far the camera went since the last frame.
+  void BeforeDraw() override;
 
   float spriteWidth() const { return spriteWidth_; }
   float spriteHeight() const { return spriteHeight_; }
   const std::vector<engine::Ref<engine::GameObject>>& spritePool() const { return spritePool_; }
 
  private:
-  // True when a tile was added.
-  bool AddTile(float x, float y);
-  bool Overlaps(const engine::GameObject& tile, float left, float right, float bottom,
-                float top) const;
-  bool AnyTileInView(float left, float right, float bottom, float top) const;
+  struct View {
+    float left, right, bottom, top;
+  };
+  void AddTile(float x, float y);
+  bool Overlaps(const engine::GameObject& tile, const View& view) const;
+  void DropTilesOutOf(const View& view);
+  void FillBareCells(const View& view);
 
   float spriteWidth_ = 0;
   float spriteHeight_ = 0;
   std::vector<engine::Ref<engine::GameObject>> spritePool_;
+  // Which grid cells of the view already hold a tile; kept so a steady frame allocates nothing.
+  std::vector<bool> covered_;
 };
 
 }  // namespace rabbit

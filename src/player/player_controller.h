@@ -52,6 +52,9 @@ class PlayerController : public engine::Component {
   const std::vector<engine::Vec3i>& moveQueue() const { return moveQueue_; }
   engine::Vec3 targetPosition() const { return targetPosition_; }
   float movingTimer() const { return movingTimer_; }
+  // False from the moment the rabbit starts its drop onto the start tile (its first landing,
+  // or its return after a fall) until it touches the tile.
+  bool landed() const { return landed_; }
   engine::SpriteAnimator* animator() const;
 
  private:
@@ -65,6 +68,9 @@ class PlayerController : public engine::Component {
   void OnSwipeDown();
   void OnSwipeLeft();
   void OnSwipeRight();
+  // A swipe hops at once; made while the rabbit is still dropping onto its tile, it waits in
+  // the queue and is the first hop after the landing.
+  void SwipeMove(engine::Vec3i direction);
 
   // Effects and outcomes.
   engine::Routine Loosegame();
@@ -79,6 +85,7 @@ class PlayerController : public engine::Component {
   float movingTimer_ = 0;
   int animationLanding = 0;
   engine::Vec3 targetPosition_;
+  bool landed_ = false;
 };
 
 }  // namespace rabbit

@@ -7,10 +7,12 @@ void rr_web_init();
 // A texture of the page's decoded picture at width x height pixels; 0 when the picture cannot
 // be had, -1 while the page is still decoding it (ask again next frame).
 int rr_web_picture_texture(const char* file, int width, int height);
-// A texture of one line of coloured runs at the largest size up to fontPixels that fits
-// maxWidth x maxHeight; its size goes to outSize[0], outSize[1].
+// A texture of coloured runs that fits maxWidth x maxHeight, laid out as the desktop's text
+// painter lays them out: `overflow` is a TextOverflow (one line shrunk to fit, one line cut with
+// "…", or lines broken at spaces), `align` a TextAlign for the lines within the texture. Its
+// size goes to outSize[0], outSize[1].
 int rr_web_text_texture(const char* runs, float fontPixels, float maxWidth, float maxHeight,
-                        int* outSize);
+                        int overflow, int align, int* outSize);
 void rr_web_delete_texture(int id);
 // Top, right, bottom, left in CSS pixels.
 void rr_web_safe_insets(float* out);

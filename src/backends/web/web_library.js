@@ -99,13 +99,26 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Every start and stop of a sound eases in or out over a few milliseconds: a wave cut
+    // mid-swing clicks.
+    rampSeconds: 0.005,
+
     stop: function (channel) {
-      if (channel.source) {
-        channel.source.onended = null;
-        try { channel.source.stop(); } catch (e) {}
-        channel.source.disconnect();
-        channel.source = null;
-      }
+      var source = channel.source;
+      if (!source) return;
+      source.onended = null;
+      channel.source = null;
+      var envelope = source.envelope;
+      var context = envelope.context;
+      var now = context.currentTime;
+      envelope.gain.cancelScheduledValues(now);
+      envelope.gain.setValueAtTime(envelope.gain.value, now);
+      envelope.gain.linearRampToValueAtTime(0, now + rrWeb.rampSeconds);
+      source.onended = function () {
+        source.disconnect();
+        envelope.disconnect();
+      };
+      try { source.stop(now + rrWeb.rampSeconds); } catch (e) {}
     },
   },
 
@@ -176,9 +189,12 @@ mergeInto(LibraryManager.library, {
   },
 
   // `runs` is colour (#RRGGBBAA), a unit separator, the text, a record separator, for each run.
-  // Shrinks the font until the line fits the rectangle, as the desktop's text painter does.
+  // Laid out as the desktop's text painter lays them out: `overflow` 0 shrinks one line until it
+  // fits, 1 keeps the size and cuts the line with an ellipsis, 2 breaks it into lines at spaces
+  // (shrunk only when they do not fit); `align` 0, 1, 2 puts each line left, centred or right.
   rr_web_text_texture__deps: ['$rrWeb'],
-  rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, outSize) {
+  rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, overflow, align,
+                                 outSize) {
     var parts = UTF8ToString(runs).split('\x1e').filter(function (part) { return part.length; })
       .map(function (part) {
         var split = part.indexOf('\x1f');
@@ -186,35 +202,119 @@ mergeInto(LibraryManager.library, {
       });
     var context = rrWeb.scratchContext(1, 1);
     var size = Math.max(1, Math.round(fontPixels));
-    var width = 0;
+    var lineHeight = 0;
     var ascent = 0;
-    var descent = 0;
-    var measure = function () {
+    var setSize = function (pixels) {
+      size = pixels;
       context.font = rrWeb.fontCss(size);
-      width = 0;
-      parts.forEach(function (part) { width += context.measureText(part.text).width; });
       var metrics = context.measureText('Hg');
       ascent = metrics.fontBoundingBoxAscent || size * 0.8;
-      descent = metrics.fontBoundingBoxDescent || size * 0.2;
+      lineHeight = ascent + (metrics.fontBoundingBoxDescent || size * 0.2);
     };
-    measure();
-    while (size > 1 && (width > maxWidth || ascent + descent > maxHeight)) {
-      var ratio = Math.min(width > 0 ? maxWidth / width : 1,
-                           ascent + descent > 0 ? maxHeight / (ascent + descent) : 1);
-      size = Math.max(1, Math.min(size - 1, Math.floor(size * ratio)));
-      measure();
+    var widthOf = function (line) {
+      var width = 0;
+      line.forEach(function (part) { width += context.measureText(part.text).width; });
+      return width;
+    };
+    // Letters, not UTF-16 units, so a cut never splits one.
+    var letters = function (text) { return Array.from(text); };
+    var cut = function (line) {
+      if (widthOf(line) <= maxWidth) return line;
+      var all = [];
+      line.forEach(function (part, index) {
+        letters(part.text).forEach(function (letter) { all.push({ index: index, letter: letter }); });
+      });
+      var keep = function (count) {
+        var kept = [];
+        all.slice(0, count).forEach(function (entry) {
+          var last = kept[kept.length - 1];
+          if (last && last.index === entry.index) {
+            last.text += entry.letter;
+          } else {
+            kept.push({ index: entry.index, color: line[entry.index].color, text: entry.letter });
+          }
+        });
+        if (!kept.length) kept.push({ index: 0, color: line[0].color, text: '' });
+        kept[kept.length - 1].text = kept[kept.length - 1].text.replace(/ +$/, '') + '\u2026';
+        return kept;
+      };
+      var low = 0;
+      var high = all.length;
+      while (low < high) {
+        var middle = Math.ceil((low + high) / 2);
+        if (widthOf(keep(middle)) <= maxWidth) low = middle; else high = middle - 1;
+      }
+      return keep(low);
+    };
+    var breakLines = function () {
+      var words = [];
+      var spaceSeen = false;
+      parts.forEach(function (part) {
+        part.text.split(/( +)/).forEach(function (piece) {
+          if (!piece.length) return;
+          if (piece[0] === ' ') { spaceSeen = true; return; }
+          if (spaceSeen || !words.length) {
+            words.push({ parts: [], spaceBefore: spaceSeen && words.length > 0 });
+          }
+          words[words.length - 1].parts.push({ color: part.color, text: piece });
+          spaceSeen = false;
+        });
+      });
+      var append = function (line, word, withSpace) {
+        var out = line.map(function (part) { return { color: part.color, text: part.text }; });
+        word.parts.forEach(function (part, i) {
+          var text = (i === 0 && withSpace ? ' ' : '') + part.text;
+          var last = out[out.length - 1];
+          if (last && last.color === part.color) last.text += text;
+          else out.push({ color: part.color, text: text });
+        });
+        return out;
+      };
+      var lines = [[]];
+      words.forEach(function (word) {
+        var line = lines[lines.length - 1];
+        if (!line.length) { lines[lines.length - 1] = append(line, word, false); return; }
+        var longer = append(line, word, word.spaceBefore);
+        if (widthOf(longer) <= maxWidth) lines[lines.length - 1] = longer;
+        else lines.push(append([], word, false));
+      });
+      return lines;
+    };
+    var lines = [parts];
+    setSize(size);
+    if (overflow === 2) {
+      for (;;) {
+        lines = breakLines();
+        var widest = 0;
+        lines.forEach(function (line) { widest = Math.max(widest, widthOf(line)); });
+        if ((widest <= maxWidth && lineHeight * lines.length <= maxHeight) || size <= 1) break;
+        setSize(size - 1);
+      }
+    } else {
+      var shrinkWidth = overflow === 0;
+      while (size > 1 && ((shrinkWidth && widthOf(parts) > maxWidth) || lineHeight > maxHeight)) {
+        var width = widthOf(parts);
+        var ratio = Math.min(shrinkWidth && width > 0 ? maxWidth / width : 1,
+                             lineHeight > 0 ? maxHeight / lineHeight : 1);
+        setSize(Math.max(1, Math.min(size - 1, Math.floor(size * ratio))));
+      }
+      if (overflow === 1) lines = [cut(parts)];
     }
-    var textureWidth = Math.max(1, Math.ceil(width));
-    var textureHeight = Math.max(1, Math.ceil(ascent + descent));
+    var widths = lines.map(widthOf);
+    var textureWidth = Math.max(1, Math.ceil(Math.max.apply(null, widths)));
+    var textureHeight = Math.max(1, Math.ceil(lineHeight * lines.length));
     context = rrWeb.scratchContext(textureWidth, textureHeight);
     context.clearRect(0, 0, textureWidth, textureHeight);
     context.font = rrWeb.fontCss(size);
     context.textBaseline = 'alphabetic';
-    var pen = 0;
-    parts.forEach(function (part) {
-      context.fillStyle = part.color;
-      context.fillText(part.text, pen, ascent);
-      pen += context.measureText(part.text).width;
+    lines.forEach(function (line, row) {
+      var pen = align === 1 ? (textureWidth - widths[row]) / 2
+        : align === 2 ? textureWidth - widths[row] : 0;
+      line.forEach(function (part) {
+        context.fillStyle = part.color;
+        context.fillText(part.text, pen, ascent + row * lineHeight);
+        pen += context.measureText(part.text).width;
+      });
     });
     HEAP32[outSize >> 2] = textureWidth;
     HEAP32[(outSize >> 2) + 1] = textureHeight;
@@ -268,7 +368,13 @@ mergeInto(LibraryManager.library, {
       var source = context.createBufferSource();
       source.buffer = buffer;
       source.loop = !!loop;
-      source.connect(channel.gain);
+      // Each sound has an envelope of its own, so one fading out and the next fading in overlap.
+      var envelope = context.createGain();
+      envelope.gain.setValueAtTime(0, context.currentTime);
+      envelope.gain.linearRampToValueAtTime(1, context.currentTime + rrWeb.rampSeconds);
+      source.envelope = envelope;
+      source.connect(envelope);
+      envelope.connect(channel.gain);
       source.onended = function () {
         if (channel.source === source) {
           channel.source = null;
@@ -292,7 +398,13 @@ mergeInto(LibraryManager.library, {
   rr_web_audio_volume: function (index, volume) {
     var channel = rrWeb.channel(index);
     channel.volume = volume;
-    if (channel.gain) channel.gain.gain.value = volume;
+    if (channel.gain) {
+      // Glided to, not jumped to: the fade steps once a frame.
+      var now = channel.gain.context.currentTime;
+      channel.gain.gain.cancelScheduledValues(now);
+      channel.gain.gain.setValueAtTime(channel.gain.gain.value, now);
+      channel.gain.gain.linearRampToValueAtTime(volume, now + rrWeb.rampSeconds);
+    }
   },
 
   // True once per one-shot clip that has played to its end.

@@ -42,6 +42,7 @@ void World::Step(float seconds) {
   }
   Flush();
   if (preferences_) preferences_->Tick(clock_.realTime);
+  RunPass(&Component::BeforeDraw);
   if (frameSink_) frameSink_->Present(*this);
 }
 

@@ -63,7 +63,7 @@ class World {
   // One frame: pending scene load; pending Starts; physics (whole fixed steps, poses written
   // back, so Update sees where the bodies are this frame); Update; LateUpdate; due routines;
   // tweens and tween players; HTTP completions; flush of destroyed objects; preferences
-  // autosave; present.
+  // autosave; BeforeDraw; present.
   void Step(float seconds);
 
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -87,6 +87,11 @@ class World {
   // Applied at the start of the next frame; false (with a log line) for an unknown scene.
   bool LoadScene(std::string_view name);
   const std::string& activeSceneName() const { return activeScene_; }
+
+  // Asks for the run to end once this frame is shown, as closing the window does. A browser
+  // page cannot close itself: there the game goes on.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // The first live object with that name, for tools and tests.
   GameObject* Find(std::string_view name) const;
@@ -184,6 +189,7 @@ class World {
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
   std::string pendingScene_;
+  bool quitRequested_ = false;
 };
 
 }  // namespace engine
