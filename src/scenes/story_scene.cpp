@@ -64,7 +64,9 @@ GameObject& BuildChapterPage(World& world, GameObject& parent, const StoryChapte
       .color = kInkColor;
 
   const float count = static_cast<float>(chapter.panels.size());
-  const float fit = std::min(1.0f, kPanelsHeight / (count * (kPanelSize.y + kCaptionHeight)));
+  // The captions keep their height; the pictures shrink so that every panel fits the page.
+  const float fit =
+      std::clamp((kPanelsHeight / count - kCaptionHeight) / kPanelSize.y, 0.0f, 1.0f);
   const Vec2 size = kPanelSize * fit;
   for (std::size_t i = 0; i < chapter.panels.size(); ++i) {
     auto& reveal = page.AddComponent<DelayedFunctionCaller>();
