@@ -21,9 +21,16 @@ void BackgroundLooper::Awake() {
   spritePool_.push_back(engine::Ref<GameObject>(first));
 }
 
-void BackgroundLooper::AddTile(float x, float y) {
-  GameObject& added = world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
-  spritePool_.push_back(engine::Ref<GameObject>(added));
+GameObject& BackgroundLooper::PlaceTile(float x, float y) {
+  while (!spareTiles_.empty()) {
+    GameObject* spare = spareTiles_.back().Get();
+    spareTiles_.pop_back();
+    if (!spare) continue;
+    spare->transform().SetPosition({x, y, 0});
+    spare->SetActive(true);
+    return *spare;
+  }
+  return world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
 }
 
 bool BackgroundLooper::Overlaps(const GameObject& tile, const View& view) const {
@@ -34,13 +41,14 @@ bool BackgroundLooper::Overlaps(const GameObject& tile, const View& view) const 
          p.y - h2 < view.top;
 }
 
-void BackgroundLooper::DropTilesOutOf(const View& view) {
+void BackgroundLooper::PutAsideTilesOutOf(const View& view) {
   auto kept = std::remove_if(spritePool_.begin(), spritePool_.end(),
                              [&](const engine::Ref<GameObject>& handle) {
                                GameObject* tile = handle.Get();
                                if (!tile) return true;
                                if (Overlaps(*tile, view)) return false;
-                               world().Destroy(*tile);
+                               tile->SetActive(false);
+                               spareTiles_.push_back(handle);
                                return true;
                              });
   spritePool_.erase(kept, spritePool_.end());
@@ -77,7 +85,8 @@ void BackgroundLooper::FillBareCells(const View& view) {
     for (long column = firstColumn; column <= lastColumn; ++column) {
       if (covered_[static_cast<std::size_t>((row - firstRow) * columns + (column - firstColumn))])
         continue;
-      AddTile(static_cast<float>(column) * spriteWidth_, static_cast<float>(row) * spriteHeight_);
+      spritePool_.push_back(engine::Ref<GameObject>(PlaceTile(
+          static_cast<float>(column) * spriteWidth_, static_cast<float>(row) * spriteHeight_)));
     }
   }
 }
@@ -89,7 +98,7 @@ void BackgroundLooper::BeforeDraw() {
   const float h = camera->orthographicSize;
   const float a = camera->aspect();
   const View view{eye.x - h * a, eye.x + h * a, eye.y - h, eye.y + h};
-  DropTilesOutOf(view);
+  PutAsideTilesOutOf(view);
   FillBareCells(view);
 }
 

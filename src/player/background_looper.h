@@ -1,5 +1,6 @@
-// The endless water: copies of one background tile cover whatever the main camera sees, added
-// where the view reaches bare sea and removed once they leave it.
+// The endless water: copies of one background tile cover whatever the main camera sees, laid
+// where the view reaches bare sea and put aside once they leave it, to be laid again where the
+// view goes next, so a long run's climb clones no new tiles once it has a few spare.
 #pragma once
 
 #include <vector>
@@ -13,7 +14,7 @@ namespace rabbit {
 
 class BackgroundLooper : public engine::Component {
  public:
-  // A neighbour this close (world units) to a tile already in the pool is that tile.
+  // A tile this close (world units) to a cell's place of the grid stands on that cell.
   static constexpr float sameTileDistance = 0.01f;
   // However far the camera is zoomed out, a frame never holds more tiles than this.
   static constexpr int maxTiles = 4096;
@@ -33,14 +34,16 @@ class BackgroundLooper : public engine::Component {
   struct View {
     float left, right, bottom, top;
   };
-  void AddTile(float x, float y);
+  // A spare tile moved to (x, y), or a new one.
+  engine::GameObject& PlaceTile(float x, float y);
   bool Overlaps(const engine::GameObject& tile, const View& view) const;
-  void DropTilesOutOf(const View& view);
+  void PutAsideTilesOutOf(const View& view);
   void FillBareCells(const View& view);
 
   float spriteWidth_ = 0;
   float spriteHeight_ = 0;
   std::vector<engine::Ref<engine::GameObject>> spritePool_;
+  std::vector<engine::Ref<engine::GameObject>> spareTiles_;  // inactive, out of view
   // Which grid cells of the view already hold a tile; kept so a steady frame allocates nothing.
   std::vector<bool> covered_;
 };
