@@ -29,7 +29,7 @@ constexpr engine::Color kPaperColor{0.98f, 0.94f, 0.84f, 1};
 constexpr Vec2 kPanelSize{360, 185};
 // Every caption of every page at one size, read easily on a phone, in up to two lines.
 constexpr float kCaptionFontSize = 16;
-constexpr float kCaptionHeight = 42;
+constexpr float kCaptionHeight = 40;
 constexpr float kPageTop = -62;       // below the chapter's title
 constexpr float kPanelsHeight = 690;  // above the continue button
 // The first panel appears at once, each next one a moment later.
