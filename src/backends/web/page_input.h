@@ -47,7 +47,7 @@ class PageInput {
     long identifier = 0;
     float cssX = 0, cssY = 0;
     Key key = Key::Space;
-    Vec2 notches;  // wheels: the scroll, as Scroll counts it
+    Vec2 notches = {};  // wheels: the scroll, as Scroll counts it
   };
   void Record(const Event& event) { events_.push_back(event); }
 
