@@ -73,6 +73,9 @@ class PlayerController : public engine::Component {
   // the queue and is the first hop after the landing.
   void SwipeMove(engine::Vec3i direction);
 
+  // Move, with the way it came: from the keyboard's queue, or at once from a swipe.
+  void Hop(engine::Vec3i directionInt, bool fromQueue);
+
   // Effects and outcomes.
   engine::Routine Loosegame();
   engine::Routine PlayFxVictory();
