@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "online/ascii_case.h"
 #include "online/leaderboard_answers.h"
 #include "online/score_message.h"
 #include "platform/core/game_object.h"
@@ -120,9 +121,7 @@ void NetworkController::GetCountry(CountryCallback callback) {
                       LoggableText(answer.value_or("")));
     if (!answer) return;
     std::optional<std::string> country = ParseCountryAnswer(*answer);
-    if (!country || !callback) return;
-    engine::DeviceInfo* device = world().device();
-    callback(device ? device->ToLower(*country) : *country);
+    if (country && callback) callback(AsciiLower(*country));
   }));
 }
 
