@@ -2,21 +2,40 @@
 
 #include <unicode/locid.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
+#include "app/online_module.h"
 #include "platform/core/game_object.h"
 
 namespace testing_support {
 
+const RrOnlineModule& OnlineModule() {
+  const RrOnlineModule* module = rabbit::LoadOnlineModule();
+  if (!module) {
+    std::fprintf(stderr, "the online module cannot be loaded\n");
+    std::abort();
+  }
+  return *module;
+}
+
+engine::LoadedKey LoadDesktopKey(std::string_view xml) {
+  return std::move(rabbit::ModuleKeySigner(OnlineModule()).LoadXmlKey(xml).value());
+}
+
 namespace {
-engine::CurlHttpOptions TrustTestCa() {
-  engine::CurlHttpOptions options;
+rabbit::ModuleHttpOptions TrustTestCa() {
+  rabbit::ModuleHttpOptions options;
   options.extraCaFile = TestKeys().caCertificate;
   return options;
 }
 }  // namespace
 
-LoopbackClientWorld::LoopbackClientWorld() : http(TrustTestCa()), device(game.dataDir.path()) {
+LoopbackClientWorld::LoopbackClientWorld()
+    : http(OnlineModule(), TrustTestCa()),
+      signer(OnlineModule()),
+      device(OnlineModule(), game.dataDir.path()) {
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("en", "GB"), status);
   rabbit::NetworkController::Instance.Reset();
