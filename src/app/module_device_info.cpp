@@ -1,6 +1,5 @@
 #include "app/module_device_info.h"
 
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -47,12 +46,13 @@ const std::string& ModuleDeviceInfo::UniqueIdentifier() {
     engine::Log::Error("The device id file " + path + " is damaged; a new id is made");
   }
   id_ = Ask(module_.new_device_id);
-  std::error_code ignored;
-  std::filesystem::create_directories(dataFolder_, ignored);
+  // Through the durable writer, folder and all: an id lost in a power cut would make the next
+  // start a new player, with a second entry on the boards.
   std::string problem;
-  if (!engine::WriteFileDurably(path, id_ + "\n", problem)) {
-    engine::Log::Error("The device id could not be stored in " + path +
-                       "; it holds for this run only");
+  if (!engine::MakeFoldersDurably(dataFolder_, problem) ||
+      !engine::WriteFileDurably(path, id_ + "\n", problem)) {
+    engine::Log::Error("The device id could not be stored in " + path + " (" + problem +
+                       "); it holds for this run only");
   }
   return id_;
 }

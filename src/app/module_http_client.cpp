@@ -5,7 +5,8 @@ namespace rabbit {
 namespace {
 RrHttp* Open(const RrOnlineModule& module, const ModuleHttpOptions& options) {
   const RrHttpOptions plain{options.extraCaFile.c_str(), options.connectSeconds,
-                            options.maxAnswerBytes};
+                            options.maxAnswerBytes, options.lowSpeedBytesPerSecond,
+                            options.lowSpeedSeconds};
   return module.http_open(&plain);
 }
 }  // namespace

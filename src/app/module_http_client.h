@@ -17,6 +17,11 @@ struct ModuleHttpOptions {
   std::string extraCaFile;
   double connectSeconds = engine::HttpClient::kConnectSeconds;
   std::size_t maxAnswerBytes = engine::HttpClient::kMaxAnswerBytes;
+  // Every request, also one with no time limit of its own, fails once it has moved fewer than
+  // this many bytes a second for this many seconds: a server that trickles an answer a byte a
+  // second would otherwise hold it for ever.
+  long lowSpeedBytesPerSecond = 10;
+  long lowSpeedSeconds = 30;
 };
 
 class ModuleHttpClient : public engine::HttpClient {

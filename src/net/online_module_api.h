@@ -41,6 +41,9 @@ typedef struct RrHttpOptions {
   double connectSeconds;
   /* Answers larger than this fail. */
   size_t maxAnswerBytes;
+  /* A request that moves fewer than this many bytes a second for this many seconds fails. */
+  long lowSpeedBytesPerSecond;
+  long lowSpeedSeconds;
 } RrHttpOptions;
 
 typedef struct RrOnlineModule {

@@ -29,7 +29,8 @@ void Give(RrTextSink sink, void* context, std::string_view text) {
 
 RrHttp* HttpOpen(const RrHttpOptions* options) {
   return new RrHttp({options->extraCaFile ? options->extraCaFile : "", options->connectSeconds,
-                     options->maxAnswerBytes});
+                     options->maxAnswerBytes, options->lowSpeedBytesPerSecond,
+                     options->lowSpeedSeconds});
 }
 
 void HttpClose(RrHttp* http) {

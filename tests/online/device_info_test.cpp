@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/storage/text_file.h"
 #include "support/log_capture.h"
 #include "support/loopback_client_world.h"
+#include "support/sync_journal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,6 +41,27 @@ TEST(DeviceInfo, TheIdentifierIsMadeOnceAndOutlivesTheDeviceObjectAndThePreferen
                 .UniqueIdentifier(),
             first);
   EXPECT_TRUE(log.lines().empty());
+}
+
+// A power cut keeps only what was synced: the id's bytes, its rename and the fresh data folder
+// itself must each be synced, the folder that holds a new name after the name is made.
+TEST(DeviceInfo, ANewIdentifierIsSyncedWithTheFoldersThatHoldIt) {
+  testing_support::TempDir dir;
+  const std::string root = std::filesystem::canonical(dir.path()).string();
+  const std::string data = root + "/data";
+  std::vector<std::string> synced;
+  {
+    testing_support::SyncJournal journal;
+    rabbit::ModuleDeviceInfo(testing_support::OnlineModule(), dir.path() + "/data")
+        .UniqueIdentifier();
+    synced = journal.entries();
+  }
+  EXPECT_EQ(synced, (std::vector<std::string>{
+                        "fsync " + root,
+                        "fsync " + data + "/device-id.tmp",
+                        "rename " + data + "/device-id.tmp " + data + "/device-id",
+                        "fsync " + data,
+                    }));
 }
 
 TEST(DeviceInfo, ADamagedIdentifierFileIsReplacedWithALogLine) {

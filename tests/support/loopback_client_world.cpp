@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "app/online_module.h"
 #include "platform/core/game_object.h"
@@ -24,16 +25,14 @@ engine::LoadedKey LoadDesktopKey(std::string_view xml) {
   return std::move(rabbit::ModuleKeySigner(OnlineModule()).LoadXmlKey(xml).value());
 }
 
-namespace {
-rabbit::ModuleHttpOptions TrustTestCa() {
+rabbit::ModuleHttpOptions LoopbackClientWorld::TestHttpOptions() {
   rabbit::ModuleHttpOptions options;
   options.extraCaFile = TestKeys().caCertificate;
   return options;
 }
-}  // namespace
 
-LoopbackClientWorld::LoopbackClientWorld()
-    : http(OnlineModule(), TrustTestCa()),
+LoopbackClientWorld::LoopbackClientWorld(const rabbit::ModuleHttpOptions& httpOptions)
+    : http(OnlineModule(), httpOptions),
       signer(OnlineModule()),
       device(OnlineModule(), game.dataDir.path()) {
   UErrorCode status = U_ZERO_ERROR;

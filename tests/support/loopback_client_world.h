@@ -29,7 +29,10 @@ class LoopbackClientWorld {
   static constexpr const char* kRegion = "GB";
   static constexpr const char* kGameId = "rabbitroad";
 
-  LoopbackClientWorld();
+  // libcurl trusting the test CA, with the client's own limits otherwise.
+  static rabbit::ModuleHttpOptions TestHttpOptions();
+
+  explicit LoopbackClientWorld(const rabbit::ModuleHttpOptions& httpOptions = TestHttpOptions());
   ~LoopbackClientWorld();
 
   // A client object in the world with the test settings; it starts on the next frame.
