@@ -2,8 +2,9 @@
 
 #include <hiredis.h>
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "service_log.h"
 
 namespace board {
 
@@ -68,7 +69,7 @@ class RedisConnection {
   std::vector<Reply> Pipeline(const std::vector<std::vector<std::string>>& commands) {
     std::string error;
     if (!context_ && !Connect(error)) {
-      std::fprintf(stderr, "rabbit-road-board: %s\n", error.c_str());
+      LogLine("redis unreachable", error);
       return {};
     }
     for (const auto& command : commands) {
@@ -84,7 +85,7 @@ class RedisConnection {
     for (size_t i = 0; i < commands.size(); ++i) {
       void* reply = nullptr;
       if (redisGetReply(context_, &reply) != REDIS_OK) {
-        std::fprintf(stderr, "rabbit-road-board: Redis: %s\n", context_->errstr);
+        LogLine("redis fault", std::string("Redis: ") + context_->errstr);
         redisFree(context_);
         context_ = nullptr;
         return {};
@@ -131,7 +132,7 @@ bool RedisStore::Submit(const Submission& submission) {
         submission.region}});
   if (replies.empty() || replies[0]->type != REDIS_REPLY_INTEGER) {
     if (!replies.empty() && replies[0]->type == REDIS_REPLY_ERROR) {
-      std::fprintf(stderr, "rabbit-road-board: Redis refused a submission: %s\n", replies[0]->str);
+      LogLine("redis refused", std::string("Redis refused a submission: ") + replies[0]->str);
     }
     return false;
   }

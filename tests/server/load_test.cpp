@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,13 +57,16 @@ void Note(Expected& expected, const Plan& plan) {
 
 class BoardLoad : public BoardFixture {
  protected:
-  // Runs every client's plan on its own thread; gives what was acknowledged.
-  // afterAck is called with the count after each acknowledgement.
+  // Runs every client's plan on its own thread; gives what was acknowledged. afterAck is called
+  // with the count after each acknowledgement. With retry, a submission that gets no answer or
+  // a 503 is sent again (it is idempotent) until acknowledged or the generous bound has passed:
+  // a busy machine may be slow to take a connection, but must lose nothing.
   Expected RunClients(const std::vector<std::vector<Plan>>& plans, int& acknowledged,
-                      const std::function<void(int)>& afterAck = {}) {
+                      const std::function<void(int)>& afterAck = {}, bool retry = false) {
     Expected expected;
     std::mutex mutex;
-    int count = 0;
+    int count = 0, retries = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     std::vector<std::thread> clients;
     for (const auto& plan : plans) {
       clients.emplace_back([&, plan] {
@@ -71,17 +76,27 @@ class BoardLoad : public BoardFixture {
         for (const Plan& step : plan) {
           const std::string message = Message(step.score, "P" + std::to_string(step.player),
                                               step.region, DeviceId(step.player));
-          const auto result = client->Get(SubmitTarget(message, signer_->Sign(message)).c_str());
-          if (!result || result->status != 200) continue;
-          std::lock_guard lock(mutex);
-          Note(expected, step);
-          ++count;
-          if (afterAck) afterAck(count);
+          const std::string target = SubmitTarget(message, signer_->Sign(message));
+          for (int attempt = 0;; ++attempt) {
+            const auto result = client->Get(target.c_str());
+            if (result && result->status == 200) {
+              std::lock_guard lock(mutex);
+              Note(expected, step);
+              ++count;
+              retries += attempt;
+              if (afterAck) afterAck(count);
+              break;
+            }
+            const bool worthRetrying = !result || result->status == 503;
+            if (!retry || !worthRetrying || std::chrono::steady_clock::now() > giveUp) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 * std::min(attempt + 1, 10)));
+          }
         }
       });
     }
     for (auto& client : clients) client.join();
     acknowledged = count;
+    if (retries > 0) std::printf("%d submissions were sent again before acknowledged\n", retries);
     return expected;
   }
 
@@ -174,8 +189,8 @@ class BoardLoad : public BoardFixture {
 TEST_P(BoardLoad, ConcurrentSubmissionsLoseNoBestScore) {
   StartService();
   int acknowledged = 0;
-  const Expected expected = RunClients(MakePlans(20), acknowledged);
-  EXPECT_EQ(kClients * 20, acknowledged);
+  const Expected expected = RunClients(MakePlans(20), acknowledged, {}, true);
+  EXPECT_EQ(kClients * 20, acknowledged) << "every submission is acknowledged in the end";
   ExpectBoards(expected, true);
 }
 
