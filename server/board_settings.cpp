@@ -88,7 +88,16 @@ std::optional<BoardSettings> ReadBoardSettings(const std::string& path, std::str
     }
   }
   ok = ok && ReadInt(*limits, "maxNameBytes", settings.limits.maxNameBytes, 1, 4096) &&
+       ReadInt(*limits, "handshakeTimeoutSeconds", settings.limits.handshakeTimeoutSeconds, 1,
+               300) &&
        ReadInt(*limits, "readTimeoutSeconds", settings.limits.readTimeoutSeconds, 1, 300) &&
+       ReadInt(*limits, "bodyTimeoutSeconds", settings.limits.bodyTimeoutSeconds, 1, 300) &&
+       ReadInt(*limits, "writeTimeoutSeconds", settings.limits.writeTimeoutSeconds, 1, 300) &&
+       ReadInt(*limits, "idleTimeoutSeconds", settings.limits.idleTimeoutSeconds, 1, 3600) &&
+       ReadInt(*limits, "maxConnections", settings.limits.maxConnections, 1, 1 << 20) &&
+       ReadInt(*limits, "maxConnectionsPerAddress", settings.limits.maxConnectionsPerAddress, 1,
+               1 << 20) &&
+       ReadInt(*limits, "ioThreads", settings.limits.ioThreads, 0, 256) &&
        ReadInt(*limits, "threads", settings.limits.threads, 1, 1024) &&
        ReadInt(*limits, "maxBodyBytes", settings.limits.maxBodyBytes, 0, 1 << 20);
   if (!ok) {

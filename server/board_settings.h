@@ -30,8 +30,17 @@ struct CountrySettings {
 
 struct LimitSettings {
   int maxNameBytes = 128;
-  int readTimeoutSeconds = 5;  // a client slower than this between reads is dropped
-  int threads = 64;            // connections served at once
+  // Deadlines, in seconds, each for one phase of a connection: a client slower than this is
+  // dropped (a late head or body gets 408 first).
+  int handshakeTimeoutSeconds = 10;    // the TLS handshake
+  int readTimeoutSeconds = 5;          // a request head, from its first byte (or the connection)
+  int bodyTimeoutSeconds = 10;         // a request body, after its head
+  int writeTimeoutSeconds = 10;        // an answer, to a client that does not read it
+  int idleTimeoutSeconds = 30;         // between keep-alive requests
+  int maxConnections = 20000;          // open at once, in all
+  int maxConnectionsPerAddress = 256;  // open at once from one client address
+  int ioThreads = 0;                   // event loops; 0: one per processor
+  int threads = 64;                    // requests that wait for the store at once
   int maxBodyBytes = 1024;
 };
 

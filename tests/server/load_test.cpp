@@ -1,15 +1,12 @@
 // The service under many players at once, and killed in the middle of it: no best score is
 // lost, and every acknowledged submission survives a restart. Bounded in count and time.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -17,8 +14,6 @@
 #include <thread>
 
 #include "board_fixture.h"
-
-extern char** environ;
 
 namespace board {
 namespace {
@@ -119,45 +114,10 @@ class BoardLoad : public BoardFixture {
     }
   }
 
-  // The service as its own program, so that it can be killed as a crash would.
-  pid_t Spawn() {
-    std::string settingsFile = folder_.path() + "/board.json";
-    std::string portFile = folder_.path() + "/port";
-    std::filesystem::remove(portFile);
-    nlohmann::json settings = {
-        {"gameId", "rabbitroad"},
-        {"publicKeyFile", settings_.publicKeyFile},
-        {"certFile", settings_.certFile},
-        {"keyFile", settings_.keyFile},
-        {"store", settings_.store},
-        {"sqlite",
-         {{"path", settings_.sqlite.path}, {"synchronous", settings_.sqlite.synchronous}}},
-        {"redis", {{"port", settings_.redis.port}}}};
-    std::ofstream(settingsFile) << settings.dump();
-    char* argv[] = {const_cast<char*>(RR_BOARD_BINARY),
-                    const_cast<char*>("serve"),
-                    settingsFile.data(),
-                    const_cast<char*>("--port-file"),
-                    portFile.data(),
-                    nullptr};
-    pid_t pid = -1;
-    EXPECT_EQ(0, posix_spawn(&pid, RR_BOARD_BINARY, nullptr, nullptr, argv, environ));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int port = 0;
-    while (!port && std::chrono::steady_clock::now() < deadline) {
-      std::ifstream(portFile) >> port;
-      if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(0, port) << "the service did not start";
-    port_ = port;
-    client_ = NewClient();
-    return pid;
-  }
-
   // Kills the service as its own program in the middle of the load, restarts it and checks that
   // every acknowledged submission is still there.
   void KillMidLoadAndRestart() {
-    const pid_t service = Spawn();
+    const pid_t service = SpawnService();
     ASSERT_GT(service, 0);
 
     // Killed while the clients are still sending, once a good part has been acknowledged.
@@ -177,7 +137,7 @@ class BoardLoad : public BoardFixture {
       std::string error;
       ASSERT_TRUE(redis_->Restart(error)) << error;
     }
-    const pid_t restarted = Spawn();
+    const pid_t restarted = SpawnService();
     ExpectBoards(expected, false);
     client_.reset();
     kill(restarted, SIGTERM);
