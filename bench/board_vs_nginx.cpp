@@ -372,8 +372,8 @@ int main(int argc, char** argv) {
       }
     }
   });
-  const auto fresh = Caller(port, ca, 200, false);
-  const auto kept = Caller(port, ca, 2000, true);
+  const auto fresh = Caller(port, ca, 20 * seconds, false);
+  const auto kept = Caller(port, ca, 200 * seconds, true);
   done = true;
   trickle.join();
   std::printf("\na normal caller beside %d connections that trickle or sit idle:\n", crowd);

@@ -164,7 +164,12 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
   void OnHead(const error_code& error) {
     if (timedOut_) return Refuse(408, "the request came too slowly");
-    if (error == http::error::header_limit) return Refuse(431, "the request head is too large");
+    if (error == http::error::header_limit) {
+      // A head still without the end of its first line has an over-long target.
+      const std::string_view head(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+      if (head.find("\r\n") == std::string_view::npos) return Refuse(414, "the target is too long");
+      return Refuse(431, "the request head is too large");
+    }
     if (error == http::error::body_limit) return Refuse(413, "the request body is too large");
     if (IsParseError(error)) return Refuse(400, "malformed request");
     if (error) return Close();
