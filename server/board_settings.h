@@ -15,8 +15,16 @@ struct SqliteSettings {
 };
 
 struct RedisSettings {
-  std::string host = "127.0.0.1";
+  std::string host = "127.0.0.1";  // the one Redis, when no sentinels are named
   int port = 6379;
+  // "host:port" of each sentinel; when named, the primary is the one they name, and the
+  // service follows them through a failover.
+  std::vector<std::string> sentinels;
+  std::string primaryName = "rabbitroad";  // the name the sentinels monitor the primary under
+  // A submission is acknowledged only once this many replicas have it (1 with sentinels unless
+  // set), waiting at most waitMilliseconds; otherwise it is refused with 503.
+  int waitReplicas = 0;
+  int waitMilliseconds = 1000;
   int connections = 64;  // as many as the connections served at once, so no request waits for one
   std::string keyPrefix = "rr";
 };
