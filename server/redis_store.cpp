@@ -3,6 +3,7 @@
 #include <hiredis.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "service_log.h"
 
@@ -144,23 +145,29 @@ class RedisConnection {
 namespace {
 
 // Reads on the primary, or, while it is away, on the first replica that answers; a read from a
-// replica counts as a change of server, so no answer read there is given again later.
+// replica counts as a change of server, so no answer read there is given again later. Reads
+// change nothing, so while a failover leaves no server to answer they are tried again for a
+// while: a player waits a moment rather than seeing no board.
 std::vector<Reply> Read(ConnectionPool<RedisConnection>& pool, const RedisSettings& settings,
                         RedisStore::Shared& shared, const Commands& commands) {
-  {
-    auto connection = pool.Borrow();
-    auto replies = connection->Pipeline(commands);
-    if (!replies.empty()) return replies;
-  }
-  for (const RedisAddress& replica : shared.locator.Replicas()) {
-    RedisConnection connection(settings, shared, replica);
-    auto replies = connection.Pipeline(commands);
-    if (!replies.empty() && replies[0]->type != REDIS_REPLY_ERROR) {
-      ++shared.servers;
-      return replies;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (;;) {
+    {
+      auto connection = pool.Borrow();
+      auto replies = connection->Pipeline(commands);
+      if (!replies.empty()) return replies;
     }
+    for (const RedisAddress& replica : shared.locator.Replicas()) {
+      RedisConnection connection(settings, shared, replica);
+      auto replies = connection.Pipeline(commands);
+      if (!replies.empty() && replies[0]->type != REDIS_REPLY_ERROR) {
+        ++shared.servers;
+        return replies;
+      }
+    }
+    if (std::chrono::steady_clock::now() > giveUp) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return {};
 }
 
 }  // namespace

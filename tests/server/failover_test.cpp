@@ -160,7 +160,9 @@ TEST_P(RedisFailover, KillingThePrimaryMidLoadLosesNothingAcknowledged) {
         const int score = n * 8 + c;
         const std::string message =
             Message(score, "P" + std::to_string(player), "FR", DeviceId(player));
-        const auto answer = client->Get(SubmitTarget(message, signer_->Sign(message)).c_str());
+        const std::string target = SubmitTarget(message, signer_->Sign(message));
+        const bool sentAfterKill = killed;
+        const auto answer = client->Get(target.c_str());
         std::lock_guard lock(mutex);
         if (!answer || answer->status != 200) {
           ++refused;
@@ -169,9 +171,9 @@ TEST_P(RedisFailover, KillingThePrimaryMidLoadLosesNothingAcknowledged) {
         int& best = acknowledged.try_emplace(DeviceId(player), -1).first->second;
         best = std::max(best, score);
         ++acks;
-        if (killed) {
-          if (acksAfterKill++ == 0) againAt = Clock::now();
-        }
+        // The time to take submissions again counts from the kill to the first one sent after
+        // it that is acknowledged.
+        if (sentAfterKill && acksAfterKill++ == 0) againAt = Clock::now();
       }
     });
   }
@@ -191,12 +193,12 @@ TEST_P(RedisFailover, KillingThePrimaryMidLoadLosesNothingAcknowledged) {
         return acks >= 200;
       },
       std::chrono::seconds(120)));
+  primary->Kill();
   {
     std::lock_guard lock(mutex);
     killedAt = Clock::now();
     killed = true;
   }
-  primary->Kill();
 
   // The sentinels promote the replica; the old primary comes back, as a restarted machine
   // would, and they make it the new primary's replica.
