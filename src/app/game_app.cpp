@@ -8,17 +8,20 @@
 #include "app/frame_pacer.h"
 #include "app/game_setup.h"
 #include "app/online_services.h"
+#include "app/run_watcher.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "online/flag_images.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
 #include "platform/frame/world_setup.h"
 #include "platform/log/log.h"
+#include "platform/storage/durable_file.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
+#include "rules/run_record.h"
 #include "scenes/game_scene.h"
 #include "scenes/home_scene.h"
 #include "scenes/story_scene.h"
@@ -28,6 +31,30 @@ namespace {
 
 // A few addresses and a key; a bigger file is no settings file.
 constexpr std::size_t kSettingsFileLimit = 1u << 20;
+
+// The run record to watch, read whole; nothing, with a log line, when it is no record.
+std::optional<rules::RunRecord> ReadWatchedRun(const std::string& path) {
+  std::string problem;
+  const std::optional<std::string> bytes =
+      engine::ReadTextFile(path, rules::kRunRecordCap + 1, &problem);
+  rules::RunRecord record;
+  if (!bytes || !rules::DecodeRunRecord(*bytes, record, problem)) {
+    engine::Log::Error("Cannot watch the run record '" + path + "': " + problem);
+    return std::nullopt;
+  }
+  return record;
+}
+
+// The last run's record, whole or not at all.
+bool WriteRunRecord(const std::string& path) {
+  std::string problem;
+  if (engine::WriteFileDurably(path, rules::EncodeRunRecord(RunBook::Shared().lastRun()),
+                               problem)) {
+    return true;
+  }
+  engine::Log::Error("Could not write the run record " + path + ": " + problem);
+  return false;
+}
 
 }  // namespace
 
@@ -43,16 +70,23 @@ int RunGame(const AppOptions& options) {
     }
   }
   // A seed replays the run's roads and its looks alike.
+  std::optional<rules::RunRecord> watched;
+  if (!options.watchFile.empty()) {
+    watched = ReadWatchedRun(options.watchFile);
+    if (!watched) return 2;
+    RunBook::Shared().Watch(*watched);
+  }
+  RunBook::Shared().UseFixedSeeds(options.seed);
   if (options.seed) {
-    RunSeeds::StartFrom(*options.seed);
     engine::Random::Seed(*options.seed);
   } else {
-    RunSeeds::FromOs();
     engine::Random::SeedFromOs();
   }
   engine::Preferences preferences(options.dataDir.empty()
                                       ? engine::Preferences::DefaultFolder(kUserFolderName)
                                       : options.dataDir);
+  // Run numbers are kept beside the device id.
+  RunBook::Shared().KeepNumbersIn(preferences.folder());
   OnlineServices online(preferences.folder(), options.settingsFile);
   engine::World world;
 
@@ -87,10 +121,15 @@ int RunGame(const AppOptions& options) {
   });
   world.RegisterScene(kStorySceneName, BuildStoryScene);
   world.RegisterScene(kGameSceneName, BuildGameScene);
-  world.LoadScene(kHomeSceneName);
+  // A watched run opens straight on its road.
+  world.LoadScene(watched ? kGameSceneName : kHomeSceneName);
 
   engine::FrameInputHook bot;
-  if (options.autoplay) {
+  std::optional<RunWatcher> watcher;
+  if (watched) {
+    watcher.emplace(*watched);
+    bot = [&world, &watcher](engine::Input& input) { watcher->Feed(world, input); };
+  } else if (options.autoplay) {
     bot = [&world, autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
       autoplay.Feed(world, input);
     };
@@ -107,6 +146,7 @@ int RunGame(const AppOptions& options) {
       AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
     }
     if (!engine::RunFrame(world, *backend, bot)) break;
+    if (watcher && watcher->finished(world)) break;
     if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }
 
@@ -117,6 +157,7 @@ int RunGame(const AppOptions& options) {
       status = 1;
     }
   }
+  if (!options.runRecordFile.empty() && !WriteRunRecord(options.runRecordFile)) status = 1;
   world.SetPreferences(nullptr);
   preferences.Flush();
   return status;
