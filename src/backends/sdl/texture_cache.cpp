@@ -39,12 +39,18 @@ TextureCache::~TextureCache() {
   }
 }
 
+void TextureCache::Destroy(SDL_Texture* texture) {
+  if (!texture) return;
+  SDL_DestroyTexture(texture);
+  ++texturesFreed_;
+}
+
 void TextureCache::Release(Entry& entry) {
-  SDL_DestroyTexture(entry.sized.texture);
-  if (entry.stretched) SDL_DestroyTexture(entry.stretched);
+  Destroy(entry.sized.texture);
+  Destroy(entry.stretched);
   entry.stretched = nullptr;
   for (Tinted& tinted : entry.tints) {
-    if (tinted.baked) SDL_DestroyTexture(tinted.baked);
+    Destroy(tinted.baked);
     tinted = {};
   }
 }
@@ -170,7 +176,7 @@ SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file,
     }
   }
   if (!found) {
-    if (oldest->baked) SDL_DestroyTexture(oldest->baked);
+    Destroy(oldest->baked);
     *oldest = {tint, nullptr, frame_, frame_, true, false};
     return sized;
   }
@@ -349,7 +355,7 @@ void TextureCache::EndFrame() {
       }
       for (Tinted& tinted : it->tints) {
         if (tinted.used && frame_ - tinted.lastUsedFrame > kUnusedFramesBeforeFree) {
-          if (tinted.baked) SDL_DestroyTexture(tinted.baked);
+          Destroy(tinted.baked);
           tinted = {};
         }
       }

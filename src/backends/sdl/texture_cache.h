@@ -69,6 +69,9 @@ class TextureCache {
 
   // Textures held right now, baked tints included, for tests.
   std::size_t textureCount() const;
+  // Grows whenever a texture of the cache is destroyed: a later texture may then come back at
+  // the same address, so what was kept of a frame's textures is out of date.
+  std::uint64_t texturesFreed() const { return texturesFreed_; }
 
  private:
   // A tint of one size: a candidate until it has been asked for kFramesBeforeBaking frames in
@@ -135,7 +138,8 @@ class TextureCache {
   // The entry's pixels with `tint` multiplied in; null when they cannot be made.
   SDL_Texture* Bake(const Picture& picture, const Entry& entry, SDL_Color tint);
   void MarkBroken(const std::string& file, const std::string& why);
-  static void Release(Entry& entry);
+  void Release(Entry& entry);
+  void Destroy(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Picture> pictures_;
@@ -144,6 +148,7 @@ class TextureCache {
   bool collecting_ = false;
   std::vector<Job> collected_;
   std::uint64_t frame_ = 0;
+  std::uint64_t texturesFreed_ = 0;
 };
 
 }  // namespace engine::sdl
