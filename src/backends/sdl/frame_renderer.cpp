@@ -41,6 +41,7 @@ void FrameRenderer::Present(World& world) {
     // What the last scene kept goes with it.
     scenesSeen_ = world.scenesLoaded();
     layers_.Drop();
+    textures_.SceneChanged();
   }
   if (framesPresented_ == 0) {
     // A first pass names the first frame's pictures so they are made together.
