@@ -8,6 +8,10 @@ namespace {
 // A layer is kept once the frame has begun with the same calls this many frames in a row:
 // sooner, and a carrot rolling to a stop would be kept anew on every frame it slows down.
 constexpr int kSteadyFrames = 3;
+// A kept layer grows over calls that held still this long (two seconds): the rabbit on the
+// beach pausing between its steps would otherwise be kept, then start again and take the
+// whole layer with it, to be drawn anew.
+constexpr int kSteadyFramesToGrow = 120;
 // Keeping costs a frame-sized copy every frame; a back part cheaper than two of those is drawn
 // as it is, and a kept layer grows only by a part worth a quarter of one.
 constexpr double kWorthKeeping = 2.0;
@@ -75,6 +79,11 @@ void FrameLayers::Draw(const DrawQueue& queue, std::uint64_t texturesFreed) {
   const int width = queue.width();
   const int height = queue.height();
   const SDL_Color background = queue.background();
+  // Room to spare, so frames a call or two longer than the last copy into what is there.
+  if (ops_.capacity() < queue.ops().size()) {
+    ops_.reserve(2 * queue.ops().size());
+    previous_.reserve(2 * queue.ops().size());
+  }
   ops_ = queue.ops();
   keptUsed_ = false;
   covered_ = false;
@@ -111,7 +120,8 @@ void FrameLayers::Draw(const DrawQueue& queue, std::uint64_t texturesFreed) {
     steadyFrames_ = 1;
   }
   const double frameArea = static_cast<double>(width) * height;
-  if (steadyFrames_ >= kSteadyFrames && same > keptCount_) {
+  if (steadyFrames_ >= (keptCount_ == 0 ? kSteadyFrames : kSteadyFramesToGrow) &&
+      same > keptCount_) {
     const double gain = Cost(keptCount_, same, width, height);
     if (gain >= (keptCount_ == 0 ? kWorthKeeping : kWorthGrowing) * frameArea) {
       keptCount_ = Keep(same, width, height, background) ? same : 0;

@@ -38,10 +38,12 @@ void FrameRenderer::Present(World& world) {
   if (screen.width <= 0 || screen.height <= 0) return;
   SDL_SetRenderTarget(renderer_, nullptr);
   if (world.scenesLoaded() != scenesSeen_) {
-    // What the last scene kept goes with it.
+    // What the last scene kept goes with it; the same scene opened again shows the same
+    // pictures.
     scenesSeen_ = world.scenesLoaded();
     layers_.Drop();
-    textures_.SceneChanged();
+    if (world.activeSceneName() != sceneName_) textures_.SceneChanged();
+    sceneName_ = world.activeSceneName();
   }
   if (framesPresented_ == 0) {
     // A first pass names the first frame's pictures so they are made together.

@@ -57,6 +57,7 @@ class FrameRenderer : public FrameSink {
   FrameLayers layers_;
   bool software_ = false;
   std::uint64_t scenesSeen_ = 0;
+  std::string sceneName_;
   std::vector<DrawItem> drawList_;
   std::vector<UIDrawItem> uiDrawList_;
   std::uint64_t framesPresented_ = 0;
