@@ -36,10 +36,10 @@ run_case() {
     local out
     out="$("${wrap[@]}" RR_DRAW_REPLAY_DIR="$replays" "$game" --benchmark_filter="$filter" 2>&1)"
     echo "$out" | grep -E "^(Drawn|Vsynced)" || true
-    games+=("$(echo "$out" | grep -o 'median_ms=[0-9.e+-]*' | head -1 | cut -d= -f2)")
+    games+=("$(echo "$out" | grep -o 'median_ms=[0-9.e+-]*' | head -1 | cut -d= -f2 || true)")
     out="$("${wrap[@]}" "$bare" --replay "$replays/$replay" "${bare_flags[@]}" 2>&1)"
     echo "$out"
-    bares+=("$(echo "$out" | grep -o 'median [0-9.]*' | head -1 | cut -d' ' -f2)")
+    bares+=("$(echo "$out" | grep -o 'median [0-9.]*' | head -1 | cut -d' ' -f2 || true)")
   done
   local g b
   g="$(printf '%s\n' "${games[@]}" | median)"
@@ -53,9 +53,9 @@ for window in 0 1; do
   for scale in 1 3; do
     suffix=$([[ $scale == 3 ]] && echo "_x3" || true)$([[ $window == 1 ]] && echo "_window" || true)
     size=$([[ $scale == 3 ]] && echo "1170×2532" || echo "390×844")
-    run_case "Game level 10, $size, $kind" "DrawnFrame/play/level:10/scale:$scale/window:$window\$" \
+    run_case "Game level 10, $size, $kind" "DrawnFrame/play/level:10/scale:$scale/window:$window/" \
       "level_10$suffix.replay" "$window"
-    run_case "Home at rest, $size, $kind" "DrawnHome/scale:$scale/window:$window\$" \
+    run_case "Home at rest, $size, $kind" "DrawnHome/scale:$scale/window:$window/" \
       "home$suffix.replay" "$window"
   done
 done
