@@ -23,7 +23,7 @@ constexpr std::uint64_t kFramesBetweenSweeps = 120;
 constexpr std::uint64_t kSceneFramesBeforeSweep = 2;
 // A picture on screen changing size is stretched from the texture it has while that is at most
 // this far off; beyond it is drawn again.
-constexpr float kMostStretch = 1.25f;
+constexpr float kMostStretch = 1.05f;
 
 bool EndsWith(const std::string& text, const char* suffix) {
   const std::string ending(suffix);
