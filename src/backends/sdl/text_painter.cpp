@@ -61,6 +61,7 @@ void TextPainter::Release(Layout& layout) {
   for (SizedTexture& piece : layout.pieces) {
     if (piece.texture) SDL_DestroyTexture(piece.texture);
   }
+  if (!layout.pieces.empty()) ++texturesFreed_;
   layout.pieces.clear();
   layout.places.clear();
   layout.lineWidths.clear();
@@ -355,7 +356,7 @@ void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect
   layout.height = label.height * static_cast<int>(lines.size());
 }
 
-void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect) {
+void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect, DrawQueue& queue) {
   if (!item.runs || item.runs->empty()) return;
   Layout& layout = layouts_[item.runs];
   if (!Matches(layout, item, rect)) LayOut(layout, item, rect);
@@ -376,7 +377,7 @@ void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect) {
     if (item.align == TextAlign::Right) x += rect.w - lineWidth;
     const SDL_Rect target{static_cast<int>(std::lround(x)) + layout.places[i].x,
                           top + layout.places[i].y, piece.width, piece.height};
-    SDL_RenderCopy(renderer_, piece.texture, nullptr, &target);
+    queue.Copy(piece.texture, piece.mod, nullptr, target);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/draw_queue.h"
 #include "backends/sdl/font_library.h"
 #include "backends/sdl/label_cache.h"
 #include "backends/sdl/texture_cache.h"
@@ -33,13 +34,16 @@ class TextPainter {
   // Keeps the first frame's labels in `folder` between runs; empty keeps none (the default).
   void KeepLabelsIn(std::string folder) { labels_ = LabelCache(std::move(folder)); }
 
-  // Draws a text item inside `rect`, given in renderer pixels with y down.
-  void Draw(const UIDrawItem& item, const SDL_FRect& rect);
+  // Writes a text item inside `rect`, given in renderer pixels with y down, into `queue`.
+  void Draw(const UIDrawItem& item, const SDL_FRect& rect, DrawQueue& queue);
   // Called once a frame: frees labels no frame has shown for a while.
   void EndFrame();
 
   // How many times a label has been laid out and rasterized, for tests.
   std::uint64_t layoutsMade() const { return layoutsMade_; }
+  // Grows whenever a label's texture is destroyed: a later texture may then come back at the
+  // same address, so what was kept of a frame's textures is out of date.
+  std::uint64_t texturesFreed() const { return texturesFreed_; }
 
   // The runs as they are drawn: the font size and the lines, each a row of colour runs.
   struct Lines {
@@ -75,7 +79,7 @@ class TextPainter {
   bool Rasterize(const Lines& lines, const UIDrawItem& item, LabelCache::Label& label);
   // Everything that decides the label's pixels; empty when the font file cannot be looked at.
   std::string LabelKey(const UIDrawItem& item, const SDL_FRect& rect);
-  static void Release(Layout& layout);
+  void Release(Layout& layout);
   // The font size a one-line item is drawn at: its own, or smaller when the line would not fit
   // (`widthToo`) or its height would not.
   int FittedSize(const std::vector<TextRun>& runs, float fontSize, float width, float height,
@@ -105,6 +109,7 @@ class TextPainter {
   std::unordered_map<const std::vector<TextRun>*, Layout> layouts_;
   std::uint64_t frame_ = 0;
   std::uint64_t layoutsMade_ = 0;
+  std::uint64_t texturesFreed_ = 0;
 };
 
 }  // namespace engine::sdl

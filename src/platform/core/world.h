@@ -87,6 +87,9 @@ class World {
   // Applied at the start of the next frame; false (with a log line) for an unknown scene.
   bool LoadScene(std::string_view name);
   const std::string& activeSceneName() const { return activeScene_; }
+  // Grows each time a scene is loaded, the same one again included: a backend lets go of what
+  // it kept for the scene before.
+  std::uint64_t scenesLoaded() const { return scenesLoaded_; }
 
   // Asks for the run to end once this frame is shown, as closing the window does. A browser
   // page cannot close itself: there the game goes on.
@@ -190,6 +193,7 @@ class World {
   std::string activeScene_;
   std::string pendingScene_;
   bool quitRequested_ = false;
+  std::uint64_t scenesLoaded_ = 0;
 };
 
 }  // namespace engine
