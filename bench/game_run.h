@@ -20,6 +20,7 @@
 #include "platform/log/log.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_table.h"
 
 namespace bench_support {
 

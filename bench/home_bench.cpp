@@ -18,9 +18,7 @@
 #include "platform/core/random.h"
 #include "platform/frame/run_frame.h"
 #include "platform/storage/preferences.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
@@ -34,10 +32,7 @@ class HomeRun {
     preferences_->SetInt("best", 180);
     engine::Random::Seed(1);
     engine::SetUpWorld(world, backend_, rabbit::GameWorldSetup(preferences_.get()));
-    world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
-    world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
-    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-    world.LoadScene(rabbit::kHomeSceneName);
+    rabbit::OpenGameScenes(world);
     Step();
   }
   ~HomeRun() {

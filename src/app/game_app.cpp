@@ -18,9 +18,7 @@
 #include "platform/log/log.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 namespace {
@@ -77,13 +75,7 @@ int RunGame(const AppOptions& options) {
   engine::SetUpWorld(world, *backend, setup);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
   // live for the whole run.
-  world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
-    BuildHomeScene(built);
-    online.AddLeaderboardClient(built);
-  });
-  world.RegisterScene(kStorySceneName, BuildStoryScene);
-  world.RegisterScene(kGameSceneName, BuildGameScene);
-  world.LoadScene(kHomeSceneName);
+  OpenGameScenes(world, [&online](engine::World& built) { online.AddLeaderboardClient(built); });
 
   engine::FrameInputHook bot;
   if (options.autoplay) {

@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_table.h"
 #include "support/allocation_counter.h"
 #include "support/heap_allocation_counter.h"
 
