@@ -13,13 +13,14 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/web/game_probe.h"
+#include "app/web/web_online_services.h"
 #include "backends/web/frame_gate.h"
-#include "backends/web/game_probe.h"
 #include "backends/web/stored_preferences.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_library.h"
-#include "backends/web/web_online_services.h"
 #include "game/game_controller.h"
+#include "game/run_seeds.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
@@ -121,8 +122,10 @@ int main(int argc, char** argv) {
   engine::Log::SetSink(LogToConsole);
   const PageOptions options = ReadOptions(argc, argv);
   if (options.seeded) {
+    rabbit::RunSeeds::StartFrom(options.seed);
     engine::Random::Seed(options.seed);
   } else {
+    rabbit::RunSeeds::FromOs();
     engine::Random::SeedFromOs();
   }
   // Lives as long as the page: the browser keeps calling frames after main returns.
