@@ -24,7 +24,7 @@ const SceneEntry* FindScene(std::string_view name) {
   return nullptr;
 }
 
-void OpenGameScenes(engine::World& world, engine::SceneBuilder alsoInHome) {
+void OpenGameScenes(engine::World& world, engine::SceneBuilder alsoInHome, std::string_view first) {
   for (const SceneEntry& scene : kScenes) {
     if (scene.name == kHomeSceneName && alsoInHome) {
       world.RegisterScene(scene.name, [build = scene.build, alsoInHome](engine::World& built) {
@@ -35,7 +35,7 @@ void OpenGameScenes(engine::World& world, engine::SceneBuilder alsoInHome) {
       world.RegisterScene(scene.name, scene.build);
     }
   }
-  world.LoadScene(kHomeSceneName);
+  world.LoadScene(first);
 }
 
 }  // namespace rabbit

@@ -24,9 +24,10 @@ struct SceneEntry {
 // The scene of that name, or null.
 const SceneEntry* FindScene(std::string_view name);
 
-// Registers every scene with the world and loads "Home", which opens first and brings the
-// objects that live for the whole run. `alsoInHome` is built into every "Home" after the
-// scene itself: the platform's leaderboard client.
-void OpenGameScenes(engine::World& world, engine::SceneBuilder alsoInHome = {});
+// Registers every scene with the world and loads `first`: "Home", which brings the objects
+// that live for the whole run, unless a tool opens another. `alsoInHome` is built into every
+// "Home" after the scene itself: the platform's leaderboard client.
+void OpenGameScenes(engine::World& world, engine::SceneBuilder alsoInHome = {},
+                    std::string_view first = kHomeSceneName);
 
 }  // namespace rabbit
