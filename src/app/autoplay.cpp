@@ -10,9 +10,7 @@
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_input_field.h"
 #include "player/player_controller.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 

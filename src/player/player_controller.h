@@ -40,7 +40,7 @@ class PlayerController : public engine::Component {
   engine::Ref<engine::SpriteAnimator> fxImpactPuff;
   engine::Ref<engine::SpriteAnimator> fxFallIntoWater;
   engine::Vec3i positionInt;
-  engine::Event OnMoved;
+  engine::Event OnMoved{*this};
   engine::Vec2 fingerDown;
   engine::Vec2 fingerUp;
 

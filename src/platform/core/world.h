@@ -74,9 +74,25 @@ class World {
                           GameObject* parent = nullptr);
   // Marks the object and its children; they are skipped from now on and freed at the flush.
   void Destroy(GameObject& object);
-  // Frees the object and its children at once; called from an OnDisable or OnDestroy while
-  // something is being freed, it marks them for the next flush instead.
+  // Frees the object and its children at once. While the world is locked it marks them and
+  // frees them as soon as the outermost lock is let go.
   void DestroyNow(GameObject& object);
+
+  // Held while the world walks something a free could pull out from under the walker: a frame
+  // pass over the components, the due routines, the tweens, an event's handlers, an object
+  // being freed. Like a physics world during its step, a locked world frees nothing; what
+  // DestroyNow asks for meanwhile is freed when the walk is over.
+  class Lock {
+   public:
+    explicit Lock(World& world) : world_(world) { ++world_.lockDepth_; }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock() { world_.Unlock(); }
+
+   private:
+    World& world_;
+  };
+  bool IsLocked() const { return lockDepth_ > 0; }
   void DontDestroyOnLoad(GameObject& object);
 
   // Runs `build` with waking held back, then wakes what it made in creation order.
@@ -153,6 +169,7 @@ class World {
   void DisableObject(GameObject& object);
   void MarkDestroyed(GameObject& object);
   void Free(GameObject& object);
+  void Unlock();
   void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
   void ApplyPendingScene();
   void RunPendingStarts();
@@ -186,8 +203,9 @@ class World {
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<GameObject>> destroyDue_;
   std::vector<GameObject*> freeScratch_;
+  std::vector<Ref<GameObject>> lockedFrees_;  // asked for by DestroyNow while locked
   int assembleDepth_ = 0;
-  bool freeing_ = false;  // inside Free, where the hierarchy being freed is mid-change
+  int lockDepth_ = 0;
 
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
