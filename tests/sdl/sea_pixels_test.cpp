@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/storage/preferences.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_table.h"
 #include "sdl/sdl_test_world.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"

@@ -16,6 +16,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/leaderboard_panel.h"
+#include "scenes/scene_table.h"
 #include "scenes/story_scene.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
