@@ -83,7 +83,9 @@ std::unique_ptr<RedisProcess> RedisProcess::StartWith(const std::string& folder,
     file << "bind 127.0.0.1\nport " << port << "\nprotected-mode yes\ndaemonize no\n"
          << "dir " << folder << "\nlogfile " << folder << "/redis.log\n";
     // A sentinel keeps its own state in its configuration file; a server its append-only file.
-    if (!sentinel) file << "save \"\"\nappendonly yes\n";
+    // A replica that (re)joins is sent the data at once, not after the 5 s a primary otherwise
+    // waits for more replicas to share the transfer.
+    if (!sentinel) file << "save \"\"\nappendonly yes\nrepl-diskless-sync-delay 0\n";
     file << extra;
     file.close();
     std::unique_ptr<RedisProcess> redis(new RedisProcess(config, port, sentinel));
@@ -133,10 +135,20 @@ bool RedisProcess::Launch(std::string& error) {
 
 void RedisProcess::StopWith(int signal) {
   if (pid_ <= 0) return;
-  kill(pid_, signal);
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  pid_ = -1;
+  // A server asked to stop while it writes its first append-only file (just after a replica's
+  // sync) refuses once and runs on: it is asked again each second, and killed after 30 s.
+  const auto killAfter = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    kill(pid_, std::chrono::steady_clock::now() < killAfter ? signal : SIGKILL);
+    for (int poll = 0; poll < 100; ++poll) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 }
 
 void RedisProcess::Kill() {
@@ -144,6 +156,11 @@ void RedisProcess::Kill() {
 }
 
 bool RedisProcess::Restart(std::string& error) {
+  return Launch(error);
+}
+
+bool RedisProcess::RestartAsReplicaOf(int primaryPort, std::string& error) {
+  std::ofstream(configFile_, std::ios::app) << "replicaof 127.0.0.1 " << primaryPort << "\n";
   return Launch(error);
 }
 
