@@ -1,0 +1,109 @@
+// The game in each browser engine a phone brings (tests/web/support/engines.mjs; $RR_ENGINE
+// picks one): it loads with no console error and lifts its cover on the home screen, play leads
+// into the game, swipes walk level 1 to the carrot and the best score survives a reload, the
+// name field takes typed text, a reload with the server gone still starts the game, and sound
+// runs after the first touch.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { engineName, startEngine } from './support/engines.mjs';
+import { enterGame, walkRoad } from './support/play.mjs';
+
+let engine;
+before(async () => {
+  engine = await startEngine();
+});
+after(() => engine?.close());
+
+// A fresh phone for one test, with `scripts` run first in its pages; by the end its pages have
+// logged no error.
+async function onPhone(use, scripts = []) {
+  const phone = await engine.newPhone(scripts);
+  try {
+    await use(phone);
+    assert.deepEqual((await phone.console()).errors, [], 'no console error');
+  } finally {
+    await phone.close();
+  }
+}
+
+// The colour of a screenshot's pixel at a fraction of its width and height from the top left.
+function colourAt(file, x, y) {
+  const [width, height] = execFileSync('identify', ['-format', '%w %h', file], { encoding: 'utf8' })
+    .split(' ').map(Number);
+  const text = execFileSync('convert', [file, '-format',
+    `%[pixel:p{${Math.round(x * (width - 1))},${Math.round(y * (height - 1))}}]`, 'info:'],
+  { encoding: 'utf8' });
+  return text.match(/\d+/g).slice(0, 3).map(Number);
+}
+
+test(`${engineName}: the page loads with no console error and its cover lifts on the home screen`,
+  () => onPhone(async (phone) => {
+    await phone.open();
+    await phone.waitFor('the cover to lift',
+      () => document.getElementById('loading').classList.contains('gone'));
+    const home = await phone.state();
+    assert.equal(home.scene, 'Home');
+    await phone.waitForFrames(30);
+    const shot = await phone.screenshot('home.png');
+    const { play, screenHeight } = home;
+    const screenWidth = await phone.evaluate(() => document.getElementById('canvas').width);
+    const [r, g, b] = colourAt(shot, (play.x + play.width / 3) / screenWidth,
+      1 - (play.y + play.height / 2) / screenHeight);
+    assert.ok(g > r + 40 && g > b + 40, `the green play button: ${[r, g, b]}`);
+    const [red, , blue] = colourAt(shot, 0.5, 0.97);
+    assert.ok(red > blue + 40, `the sand at the bottom: ${[red, blue]}`);
+  }));
+
+test(`${engineName}: a tap on play leads into the game, swipes walk level 1, and "best 1" comes back after a reload`,
+  () => onPhone(async (phone) => {
+    await phone.open();
+    await enterGame(phone);
+    await phone.waitForLine('best 0');
+    assert.equal((await phone.state()).level, 1);
+    await phone.screenshot('game.png');
+    await walkRoad(phone);
+    await phone.waitForLine('Finished! Next level: 1');
+    await phone.screenshot('game-level-1-cleared.png');
+    await phone.reload();
+    await phone.waitForFrames(5);
+    await enterGame(phone);
+    await phone.waitForLine('best 1');
+  }));
+
+test(`${engineName}: the name field takes typed text`, () => onPhone(async (phone) => {
+  await phone.open();
+  await phone.tapControl((await phone.state()).name);
+  await phone.waitFor('the name field to take the keyboard',
+    () => window.rabbitRoad.state().nameField?.focused
+      && document.activeElement?.id === 'text-entry');
+  await phone.type('Émile Bun');
+  await phone.waitFor('the typed name', () => window.rabbitRoad.state().nameField.text === 'Émile Bun')
+    .catch(async (error) => {
+      throw new Error(`${error.message}: ${JSON.stringify((await phone.state()).nameField)}`);
+    });
+  await phone.screenshot('name-typed.png');
+  await phone.press('Enter');
+  await phone.waitFor('the field to let the keyboard go', () => !window.rabbitRoad.state().nameField.focused);
+}));
+
+test(`${engineName}: with the server gone after the first visit, a reload still starts the game`,
+  () => onPhone(async (phone) => {
+    await phone.open();
+    await phone.waitFor('the service worker to take the page over', async () => {
+      await navigator.serviceWorker.ready;
+      return Boolean(navigator.serviceWorker.controller);
+    }, { timeout: 30000 });
+    await phone.cutNetwork();
+    await phone.reload();
+    await phone.waitForFrames(10);
+    assert.equal((await phone.state()).scene, 'Home');
+  }));
+
+test(`${engineName}: sound runs after the first touch, and the home music plays`, () => onPhone(async (phone) => {
+  await phone.open();
+  await phone.tap({ x: 100, y: 700 });
+  await phone.waitFor('the sound to run', () => window.rabbitRoad.audioState() === 'running');
+  await phone.waitFor('the home music',
+    () => window.rabbitRoad.playingClips().some((clip) => clip.startsWith('sounds/music_home.')));
+}));
