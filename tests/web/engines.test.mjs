@@ -2,7 +2,8 @@
 // picks one): it loads with no console error and lifts its cover on the home screen, play leads
 // into the game, swipes walk level 1 to the carrot and the best score survives a reload, the
 // name field takes typed text, a reload with the server gone still starts the game, and sound
-// runs after the first touch.
+// runs after the first touch; a browser that plays no Ogg, or fails to decode one, hears the
+// MP3s instead.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -107,3 +108,47 @@ test(`${engineName}: sound runs after the first touch, and the home music plays`
   await phone.waitFor('the home music',
     () => window.rabbitRoad.playingClips().some((clip) => clip.startsWith('sounds/music_home.')));
 }));
+
+// Run in the page before it starts: a browser that says it plays no Ogg, and one that says it
+// does but cannot decode one (each sound comes in both forms).
+function playsNoOgg() {
+  const canPlay = HTMLMediaElement.prototype.canPlayType;
+  HTMLMediaElement.prototype.canPlayType = function (type) {
+    return /ogg/.test(type) ? '' : canPlay.call(this, type);
+  };
+}
+
+function decodesNoOgg() {
+  const contexts = (window.BaseAudioContext || window.AudioContext).prototype;
+  const decode = contexts.decodeAudioData;
+  contexts.decodeAudioData = function (bytes, ...rest) {
+    if (String.fromCharCode(...new Uint8Array(bytes, 0, 4)) === 'OggS') {
+      return Promise.reject(new DOMException('no Ogg here', 'EncodingError'));
+    }
+    return decode.call(this, bytes, ...rest);
+  };
+}
+
+for (const { browser, script, lines } of [
+  { browser: 'a browser that plays no Ogg', script: playsNoOgg, lines: 0 },
+  { browser: 'a browser that cannot decode its Ogg', script: decodesNoOgg, lines: 1 },
+]) {
+  test(`${engineName}: ${browser} plays the MP3s, and its worker keeps them for offline play`,
+    () => onPhone(async (phone) => {
+      await phone.open();
+      await phone.tap({ x: 100, y: 700 });
+      await phone.waitFor('the home music as MP3',
+        () => window.rabbitRoad.playingClips().includes('sounds/music_home.mp3'));
+      const fetched = await phone.evaluate(() => performance.getEntriesByType('resource')
+        .map((entry) => new URL(entry.name).pathname).filter((path) => path.includes('/sounds/')));
+      assert.deepEqual(fetched.filter((path) => path.endsWith('.mp3')), ['/sounds/music_home.mp3']);
+      assert.equal(fetched.filter((path) => path.endsWith('.ogg')).length, lines,
+        'an Ogg is fetched only by a browser that says it plays them');
+      const { lines: seen } = await phone.console();
+      assert.equal(seen.filter((line) => /does not decode/.test(line)).length, lines, seen.join(' | '));
+      await phone.waitFor('the worker to keep the MP3s', async () => {
+        const registration = await navigator.serviceWorker.ready;
+        return registration.active.scriptURL.endsWith('sw.js?sounds=mp3');
+      }, { timeout: 30000 });
+    }, [script]));
+}

@@ -57,21 +57,53 @@ mergeInto(LibraryManager.library, {
       return rrWeb.audio;
     },
 
-    // Fetches and decodes a clip once; later plays reuse the buffer.
-    buffer: function (context, clip) {
-      var found = rrWeb.buffers[clip];
-      if (found) return found;
-      var promise = fetch(clip).then(function (response) {
+    // Each sound is shipped twice, as Ogg Vorbis and as MP3. The page names the form the
+    // browser says it plays (Module.soundForm); a clip that does not decode in it is fetched in
+    // the other form, and so is every clip after it, with one line for all.
+    soundForm: null,
+
+    clipIn: function (clip, form) {
+      return clip.replace(/\.(ogg|mp3)$/, '.' + form);
+    },
+
+    fetchAndDecode: function (context, file) {
+      return fetch(file).then(function (response) {
         if (!response.ok) throw new Error('HTTP ' + response.status);
         return response.arrayBuffer();
       }).then(function (bytes) {
         return context.decodeAudioData(bytes).catch(function () {
-          console.warn('rabbit-road: cannot decode the sound ' + clip);
-          return null;
+          return Promise.reject({ undecodable: true });
         });
+      });
+    },
+
+    // Fetches and decodes a clip once; later plays reuse the buffer. Settles with
+    // { buffer, file }, the buffer null when no form of the clip could be had.
+    buffer: function (context, clip) {
+      var found = rrWeb.buffers[clip];
+      if (found) return found;
+      if (!rrWeb.soundForm) rrWeb.soundForm = Module['soundForm'] || 'ogg';
+      var form = rrWeb.soundForm;
+      var file = rrWeb.clipIn(clip, form);
+      var promise = rrWeb.fetchAndDecode(context, file).catch(function (error) {
+        if (!error || !error.undecodable) throw error;
+        var other = form === 'ogg' ? 'mp3' : 'ogg';
+        if (rrWeb.soundForm !== form) {
+          file = rrWeb.clipIn(clip, rrWeb.soundForm);
+          return rrWeb.fetchAndDecode(context, file);
+        }
+        console.warn('rabbit-road: this browser does not decode ' + file + '; its sounds play as ' +
+                     other + ' from now on');
+        rrWeb.soundForm = other;
+        if (Module['onSoundForm']) Module['onSoundForm'](other);
+        file = rrWeb.clipIn(clip, other);
+        return rrWeb.fetchAndDecode(context, file);
+      }).then(function (buffer) {
+        return { buffer: buffer, file: file };
       }, function (error) {
-        console.warn('rabbit-road: no sound file ' + clip + ': ' + error);
-        return null;
+        console.warn(error && error.undecodable ? 'rabbit-road: cannot decode the sound ' + file
+                                                : 'rabbit-road: no sound file ' + file + ': ' + error);
+        return { buffer: null, file: file };
       });
       rrWeb.buffers[clip] = promise;
       return promise;
@@ -142,7 +174,11 @@ mergeInto(LibraryManager.library, {
     window.rabbitRoad.audioState = function () {
       return rrWeb.audio ? rrWeb.audio.state : 'none';
     };
-    // The clips sounding now, one per channel.
+    // The form the page's sounds are fetched in now.
+    window.rabbitRoad.soundForm = function () {
+      return rrWeb.soundForm || Module['soundForm'] || 'ogg';
+    };
+    // The files sounding now, one per channel.
     window.rabbitRoad.playingClips = function () {
       return rrWeb.channels.filter(function (channel) { return channel.source; })
         .map(function (channel) { return channel.clip; });
@@ -253,9 +289,10 @@ mergeInto(LibraryManager.library, {
     rrWeb.audioReady.then(function (started) {
       context = started;
       return context ? rrWeb.buffer(context, clip) : null;
-    }).then(function (buffer) {
+    }).then(function (decoded) {
       // A later play or stop on this channel has taken over while the clip was on its way.
       if (serial !== channel.serial) return;
+      var buffer = decoded && decoded.buffer;
       if (!buffer) {
         channel.ended = !loop;
         return;
@@ -276,7 +313,7 @@ mergeInto(LibraryManager.library, {
         }
       };
       channel.source = source;
-      channel.clip = clip;
+      channel.clip = decoded.file;
       source.start();
     });
   },
