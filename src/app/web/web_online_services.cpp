@@ -1,4 +1,4 @@
-#include "backends/web/web_online_services.h"
+#include "app/web/web_online_services.h"
 
 #include <sys/stat.h>
 
