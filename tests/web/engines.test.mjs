@@ -3,7 +3,7 @@
 // into the game, swipes walk level 1 to the carrot and the best score survives a reload, the
 // name field takes typed text, a reload with the server gone still starts the game, and sound
 // runs after the first touch; a browser that plays no Ogg, or fails to decode one, hears the
-// MP3s instead.
+// MP3s instead; and a line of text keeps every glyph whole at three pixels per point.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -152,3 +152,28 @@ for (const { browser, script, lines } of [
       }, { timeout: 30000 });
     }, [script]));
 }
+
+// A glyph's ink that reaches the edge of its line's texture was cut there: the line keeps a
+// clear pixel around all of it.
+test(`${engineName}: a line of text at three pixels per point keeps accents, stacked marks and descenders whole`,
+  () => onPhone(async (phone) => {
+    await phone.open();
+    const lines = ['Émile', 'ÅÊÎÔÛ Ǻ', 'Ổ Ậ Ữ Ḗ Ǘ', 'Çęgjpqy', 'ཀྲྀ', '漢字', 'Ελλάδα Ἄ'];
+    const cut = await phone.evaluate((texts) => texts.map((text) => {
+      const { canvas } = window.rabbitRoad.drawTextLine(text, 22 * 3);
+      const { width, height } = canvas;
+      const pixels = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+      const inked = (x, y) => pixels[(y * width + x) * 4 + 3] > 0;
+      const edges = new Set();
+      for (let x = 0; x < width; ++x) {
+        if (inked(x, 0)) edges.add('top');
+        if (inked(x, height - 1)) edges.add('bottom');
+      }
+      for (let y = 0; y < height; ++y) {
+        if (inked(0, y)) edges.add('left');
+        if (inked(width - 1, y)) edges.add('right');
+      }
+      return [...edges].map((edge) => `${text}: ${edge}`);
+    }).flat(), lines);
+    assert.deepEqual(cut, []);
+  }));

@@ -18,6 +18,17 @@ struct SizedTexture {
   int height = 0;
 };
 
+// One line of text: its texture holds every glyph's ink whole. The line's box (its advance by
+// the font's ascent and descent) is what a label lines up; it lies `left` pixels in from the
+// texture's left edge and `above` down from its top, for accents and tall marks reach past it.
+struct TextLine {
+  SizedTexture texture;
+  int left = 0;
+  int above = 0;
+  int boxWidth = 0;
+  int boxHeight = 0;
+};
+
 class TextureCache {
  public:
   TextureCache() = default;
@@ -29,7 +40,7 @@ class TextureCache {
   SizedTexture Picture(const std::string& file, int width, int height);
   // The text's runs in one line, at the largest size up to the item's that fits `maxWidth` x
   // `maxHeight` pixels.
-  SizedTexture Text(const UIDrawItem& item, float maxWidth, float maxHeight);
+  TextLine Text(const UIDrawItem& item, float maxWidth, float maxHeight);
   // Pictures this frame wanted that the page is still decoding.
   int picturesPending() const { return picturesPending_; }
   // Counts the frame and now and then frees what has not been drawn for a while.
@@ -38,6 +49,7 @@ class TextureCache {
  private:
   struct Entry {
     SizedTexture texture;
+    TextLine line;  // for a line of text
     std::uint64_t lastUsedFrame = 0;
   };
   SizedTexture Use(Entry& entry);

@@ -44,6 +44,61 @@ mergeInto(LibraryManager.library, {
       return pixels + 'px RabbitRoadFont, sans-serif';
     },
 
+    // Lays out and draws one line of runs ({ color, text }) into the scratch canvas; gives the
+    // canvas's width and height, the box's left and top in it, and the box's width and height.
+    drawLine: function (parts, fontPixels, maxWidth, maxHeight) {
+      var context = rrWeb.scratchContext(1, 1);
+      var size = Math.max(1, Math.round(fontPixels));
+      var width = 0;
+      var ascent = 0;
+      var descent = 0;
+      // The ink's reach from the pen's start and the baseline.
+      var ink = { left: 0, right: 0, up: 0, down: 0 };
+      var measure = function () {
+        context.font = rrWeb.fontCss(size);
+        width = 0;
+        ink = { left: 0, right: 0, up: 0, down: 0 };
+        parts.forEach(function (part) {
+          var metrics = context.measureText(part.text);
+          ink.left = Math.max(ink.left, (metrics.actualBoundingBoxLeft || 0) - width);
+          ink.right = Math.max(ink.right, width + (metrics.actualBoundingBoxRight || metrics.width));
+          ink.up = Math.max(ink.up, metrics.actualBoundingBoxAscent || 0);
+          ink.down = Math.max(ink.down, metrics.actualBoundingBoxDescent || 0);
+          width += metrics.width;
+        });
+        var font = context.measureText('Hg');
+        ascent = font.fontBoundingBoxAscent || size * 0.8;
+        descent = font.fontBoundingBoxDescent || size * 0.2;
+      };
+      measure();
+      while (size > 1 && (width > maxWidth || ascent + descent > maxHeight)) {
+        var ratio = Math.min(width > 0 ? maxWidth / width : 1,
+                             ascent + descent > 0 ? maxHeight / (ascent + descent) : 1);
+        size = Math.max(1, Math.min(size - 1, Math.floor(size * ratio)));
+        measure();
+      }
+      // A pixel more on every side for the glyphs' soft edges.
+      var left = Math.ceil(Math.max(0, ink.left)) + 1;
+      var above = Math.ceil(Math.max(0, ink.up - ascent)) + 1;
+      var boxWidth = Math.max(1, Math.ceil(width));
+      var boxHeight = Math.max(1, Math.ceil(ascent + descent));
+      var right = Math.ceil(Math.max(0, ink.right - boxWidth)) + 1;
+      var below = Math.ceil(Math.max(0, ink.down - descent)) + 1;
+      var textureWidth = left + boxWidth + right;
+      var textureHeight = above + boxHeight + below;
+      context = rrWeb.scratchContext(textureWidth, textureHeight);
+      context.clearRect(0, 0, textureWidth, textureHeight);
+      context.font = rrWeb.fontCss(size);
+      context.textBaseline = 'alphabetic';
+      var pen = left;
+      parts.forEach(function (part) {
+        context.fillStyle = part.color;
+        context.fillText(part.text, pen, above + ascent);
+        pen += context.measureText(part.text).width;
+      });
+      return [textureWidth, textureHeight, left, above, boxWidth, boxHeight];
+    },
+
     // The audio context, made on the first call; null where the browser has no WebAudio.
     context: function () {
       if (!rrWeb.audio) {
@@ -174,6 +229,11 @@ mergeInto(LibraryManager.library, {
     window.rabbitRoad.audioState = function () {
       return rrWeb.audio ? rrWeb.audio.state : 'none';
     };
+    // For the page's tests: one line of `text` drawn as a label draws it, and its pixels.
+    window.rabbitRoad.drawTextLine = function (text, fontPixels) {
+      var line = rrWeb.drawLine([{ color: '#000000', text: text }], fontPixels, 1e6, 1e6);
+      return { size: line, canvas: rrWeb.scratch };
+    };
     // The form the page's sounds are fetched in now.
     window.rabbitRoad.soundForm = function () {
       return rrWeb.soundForm || Module['soundForm'] || 'ogg';
@@ -212,7 +272,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // `runs` is colour (#RRGGBBAA), a unit separator, the text, a record separator, for each run.
-  // Shrinks the font until the line fits the rectangle, as the desktop's text painter does.
+  // Shrinks the font until the line's box (its advance by the font's ascent and descent) fits
+  // the rectangle, as the desktop's text painter does. The texture holds every glyph's ink
+  // whole, an accent above a capital or a tall script's marks too, which may reach past the
+  // box: outSize gets the texture's width and height, then where the box lies in it (pixels
+  // from its left and from its top) and the box's width and height.
   rr_web_text_texture__deps: ['$rrWeb'],
   rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, outSize) {
     var parts = UTF8ToString(runs).split('\x1e').filter(function (part) { return part.length; })
@@ -220,41 +284,18 @@ mergeInto(LibraryManager.library, {
         var split = part.indexOf('\x1f');
         return { color: part.slice(0, split), text: part.slice(split + 1) };
       });
-    var context = rrWeb.scratchContext(1, 1);
-    var size = Math.max(1, Math.round(fontPixels));
-    var width = 0;
-    var ascent = 0;
-    var descent = 0;
-    var measure = function () {
-      context.font = rrWeb.fontCss(size);
-      width = 0;
-      parts.forEach(function (part) { width += context.measureText(part.text).width; });
-      var metrics = context.measureText('Hg');
-      ascent = metrics.fontBoundingBoxAscent || size * 0.8;
-      descent = metrics.fontBoundingBoxDescent || size * 0.2;
-    };
-    measure();
-    while (size > 1 && (width > maxWidth || ascent + descent > maxHeight)) {
-      var ratio = Math.min(width > 0 ? maxWidth / width : 1,
-                           ascent + descent > 0 ? maxHeight / (ascent + descent) : 1);
-      size = Math.max(1, Math.min(size - 1, Math.floor(size * ratio)));
-      measure();
-    }
-    var textureWidth = Math.max(1, Math.ceil(width));
-    var textureHeight = Math.max(1, Math.ceil(ascent + descent));
-    context = rrWeb.scratchContext(textureWidth, textureHeight);
-    context.clearRect(0, 0, textureWidth, textureHeight);
-    context.font = rrWeb.fontCss(size);
-    context.textBaseline = 'alphabetic';
-    var pen = 0;
-    parts.forEach(function (part) {
-      context.fillStyle = part.color;
-      context.fillText(part.text, pen, ascent);
-      pen += context.measureText(part.text).width;
-    });
-    HEAP32[outSize >> 2] = textureWidth;
-    HEAP32[(outSize >> 2) + 1] = textureHeight;
+    var line = rrWeb.drawLine(parts, fontPixels, maxWidth, maxHeight);
+    for (var i = 0; i < 6; ++i) HEAP32[(outSize >> 2) + i] = line[i];
     return rrWeb.upload(rrWeb.scratch);
+  },
+
+  rr_web_picture_state: function (file) {
+    var name = UTF8ToString(file);
+    var image = (Module['art'] || {})[name];
+    if (image === null) return -1;
+    if (image !== undefined) return 1;
+    if (Module['requestPicture']) Module['requestPicture'](name);
+    return 0;
   },
 
   rr_web_delete_texture: function (id) {

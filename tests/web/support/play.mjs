@@ -56,7 +56,10 @@ export async function walkRoad(phone) {
     if (i > 0) await waitUntilRabbitCanHop(phone);
     const move = [road[i + 1][0] - road[i][0], road[i + 1][1] - road[i][1]];
     await phone.swipe(...swipeFor(move));
+    // On the road's end the win takes over: the rabbit is there, whatever it does next.
+    const last = i + 2 === road.length;
     await waitForState(phone, `the rabbit did not hop to ${road[i + 1]}`,
-      (state) => state.resting && state.cell[0] === road[i + 1][0] && state.cell[1] === road[i + 1][1]);
+      (state) => (last || state.resting) && state.cell[0] === road[i + 1][0]
+        && state.cell[1] === road[i + 1][1]);
   }
 }
