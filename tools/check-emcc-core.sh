@@ -11,8 +11,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # The core: everything that must run in the browser too. Backends and the desktop app stay out.
-# Beside the engine, the game's own folders.
-core_dirs=(src/game src/map src/player src/scenes src/widgets src/online)
+# Beside the engine, the rules core and the game's own folders.
+core_dirs=(src/rules src/game src/map src/player src/scenes src/widgets src/online)
 
 if ! command -v em++ >/dev/null; then
   echo "check-emcc-core: em++ not found; run tools/install-deps.sh" >&2

@@ -67,7 +67,7 @@ const char* UsageText() {
          "                         a window takes its screen's own)\n"
          "  --autoplay             let the bot play along the road\n"
          "  --autoplay-fail-at N   the bot steps into the water on level N (implies --autoplay)\n"
-         "  --seed N               seed the random roads (tests and tools)\n"
+         "  --seed N               seed the runs' roads (N, N+1, ...) and looks (tests, tools)\n"
          "  --help                 show this text\n";
 }
 

@@ -10,6 +10,7 @@
 #include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
+#include "game/run_seeds.h"
 #include "online/flag_images.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -41,9 +42,12 @@ int RunGame(const AppOptions& options) {
       return 2;
     }
   }
+  // A seed replays the run's roads and its looks alike.
   if (options.seed) {
+    RunSeeds::StartFrom(*options.seed);
     engine::Random::Seed(*options.seed);
   } else {
+    RunSeeds::FromOs();
     engine::Random::SeedFromOs();
   }
   engine::Preferences preferences(options.dataDir.empty()

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/level_loader.h"
+#include "game/run_seeds.h"
 #include "game/ui_score.h"
 #include "map/map_controller.h"
 #include "online/network_controller.h"
@@ -46,6 +47,7 @@ void GameController::Awake() {
   best_ = GetBestScore(world());
   engine::Log::Info("best " + std::to_string(best_));
   SetCurrentLevel(1);
+  runSeed_ = RunSeeds::Next();
   uiScore.With([](UIScore& label) { label.SetScore(0, false); });
   MapController::Instance.With([this](MapController& map) {
     engine::Ref<GameController> self(this);
@@ -158,8 +160,11 @@ void GameController::EndGame() {
   }
   isPlayerMoved_ = false;
   SetCurrentLevel(1);
-  // With no scene loader to take the player home, the run starts again here at level 1.
-  if (!LevelLoader::LoadScene(kHomeSceneName)) StartRoutine(GenerateMapRoutine());
+  // With no scene loader to take the player home, a new run starts here at level 1.
+  if (!LevelLoader::LoadScene(kHomeSceneName)) {
+    runSeed_ = RunSeeds::Next();
+    StartRoutine(GenerateMapRoutine());
+  }
 }
 
 }  // namespace rabbit

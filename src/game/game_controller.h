@@ -37,6 +37,9 @@ class GameController : public engine::Component {
 
   int CurrentLevel() const;
   void SetCurrentLevel(int level);
+  // The seed every road of the current run is searched from; a new run takes a new one.
+  std::uint64_t runSeed() const { return runSeed_; }
+  void SetRunSeed(std::uint64_t seed) { runSeed_ = seed; }
   int best() const { return best_; }
   bool isPlayerMoved() const { return isPlayerMoved_; }
 
@@ -64,6 +67,7 @@ class GameController : public engine::Component {
   // The level is only ever held masked, so a memory scanner finds no plain level number.
   std::uint32_t levelMask_ = 0;
   std::uint32_t maskedLevel_ = 0;
+  std::uint64_t runSeed_ = 0;
   int best_ = 0;
   engine::Ref<ICameraController> cameraController;
   bool isPlayerMoved_ = false;

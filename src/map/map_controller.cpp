@@ -1,11 +1,12 @@
 #include "map/map_controller.h"
 
-#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "game/game_controller.h"
+#include "map/road_cells.h"
 #include "platform/core/game_object.h"
-#include "platform/core/random.h"
 #include "platform/log/log.h"
 #include "player/camera_controller.h"
 
@@ -47,107 +48,34 @@ void MapController::Awake() {
   cameraController = FindCameraController(world());
 }
 
-int MapController::GetPathDistance() const {
+int MapController::CurrentLevel() const {
   GameController* game = GameController::Instance.Get();
-  return (game ? game->CurrentLevel() : 1) + 1;
-}
-
-void MapController::CalcMapVariables() {
-  const int d = GetPathDistance();
-  mapHeight = d;
-  maxStep = d;
-  startIntPosition = endIntPosition;
-  mapWidth = static_cast<int>(std::ceil(static_cast<float>(d) / 3.0f * 2.0f));
-  landIntPositions.clear();
-  landIntPositions.push_back(startIntPosition);
-  foundRoad = false;
-  countStep = 0;
-}
-
-std::array<int, 4> MapController::CreateRandomMovements() const {
-  std::array<int, 4> order{};
-  for (int k = 0; k < 4; ++k) {
-    int r = engine::Random::Range(0, 4);
-    while (IntExistsInRandom(order, r, k)) r = engine::Random::Range(0, 4);
-    order[k] = r;
-  }
-  return order;
-}
-
-bool MapController::IntExistsInRandom(const std::array<int, 4>& randomMovements, int number,
-                                      int actualLength) {
-  for (int i = 0; i < actualLength; ++i) {
-    if (randomMovements[i] == number) return true;
-  }
-  return false;
-}
-
-bool MapController::TurningBackAtEdge(int x, Vec3i movement) const {
-  const bool justInside =
-      x == startIntPosition.x - mapWidth + 1 || x == startIntPosition.x + mapWidth - 1;
-  return justInside && movement == kDown;
-}
-
-bool MapController::TurningBackTooMuch(int maxTurningStep, Vec3i nextMovement,
-                                       int positionIndex) const {
-  if (nextMovement != kDown) return false;
-  if (positionIndex <= maxTurningStep) return false;
-  for (int index = positionIndex; index >= positionIndex - maxTurningStep + 1; --index) {
-    if (landIntPositions[index] - landIntPositions[index - 1] != kDown) return false;
-  }
-  return true;
-}
-
-bool MapController::IsOnRoadSoFar(Vec3i cell) const {
-  // The same answer as GetLandIndex(cell) != -1, found from the end: the road never steps
-  // down, so once the scan passes below the cell's row nothing earlier can match. That keeps
-  // the search linear in the road's length even at level 1000.
-  for (auto it = landIntPositions.rbegin(); it != landIntPositions.rend(); ++it) {
-    if (*it == cell) return true;
-    if (it->y < cell.y) return false;
-  }
-  return false;
-}
-
-void MapController::GenerateMapRoad(int positionIndex) {
-  const std::array<int, 4> order = CreateRandomMovements();
-  for (int i = 0; i < 4; ++i) {
-    const Vec3i movement = intMovements[order[i]];
-    const Vec3i next = landIntPositions[positionIndex] + movement;
-    if (next.x < startIntPosition.x - mapWidth || next.x > startIntPosition.x + mapWidth) continue;
-    if (next.y <= startIntPosition.y || next.y > startIntPosition.y + mapHeight) continue;
-    if (IsOnRoadSoFar(next)) continue;
-    if (TurningBackAtEdge(next.x, movement)) continue;
-    if (TurningBackTooMuch(0, movement, positionIndex)) continue;
-
-    landIntPositions.push_back(next);
-    countStep += 1;
-    if (positionIndex + 1 == mapHeight) {
-      if (movement == kUp) {
-        endIntPosition = next;
-        foundRoad = true;
-        return;
-      }
-    } else {
-      GenerateMapRoad(positionIndex + 1);
-    }
-    if (foundRoad || countStep > maxStep * searchBudgetPerMove) return;
-    landIntPositions.pop_back();
-  }
+  return game ? game->CurrentLevel() : 1;
 }
 
 void MapController::GenerateMap() {
-  CalcMapVariables();
-  GenerateMapRoad(0);
-  if (!foundRoad) engine::Log::Info("No road found");
+  GameController* game = GameController::Instance.Get();
+  const std::uint64_t runSeed = game ? game->runSeed() : 0;
+  // The new road begins where the last one ended.
+  rules::Road road = rules::SearchRoad(runSeed, CurrentLevel(), ToCell(endIntPosition));
+  if (!road.found) engine::Log::Info("No road found");
+  UseRoad(std::move(road));
   StartRoutine(InstantiateMap());
 }
 
+void MapController::UseRoad(rules::Road road) {
+  road_ = std::move(road);
+  mapHeight = road_.mapHeight;
+  mapWidth = road_.mapWidth;
+  countStep = road_.countStep;
+  startIntPosition = ToVec3i(road_.start);
+  endIntPosition = ToVec3i(road_.end);
+  landIntPositions.clear();
+  for (rules::Cell cell : road_.cells) landIntPositions.push_back(ToVec3i(cell));
+}
+
 int MapController::GetLandIndex(Vec3i position) const {
-  for (std::size_t i = 0; i < landIntPositions.size(); ++i) {
-    if (landIntPositions[i] == position) return static_cast<int>(i);
-  }
-  return -1;
+  return rules::LandIndex(road_, ToCell(position));
 }
 
 engine::GameObject* MapController::GetLandObject(int index) const {

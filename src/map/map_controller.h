@@ -1,9 +1,8 @@
-// The level's road: the search that lays a random staircase of cells up the grid, the tables
-// that turn a move into a world offset and a drawing order, and the routines that put the
-// road's land tiles on screen and take them away.
+// The level's road: the road the rules core searches for the level, the tables that turn a
+// move into a world offset and a drawing order, and the routines that put the road's land tiles
+// on screen and take them away.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "platform/core/ref.h"
 #include "platform/core/world.h"
 #include "platform/time/routine.h"
+#include "rules/level_times.h"
+#include "rules/road.h"
 
 namespace rabbit {
 
@@ -31,14 +32,13 @@ class MapController : public engine::Component {
 
   static constexpr float landVerticalOffset = 1.144f;
   static constexpr float landHorizontalOffset = 1.44f;
-  static constexpr float hideMapDelay = 0.2f;
+  static constexpr float hideMapDelay = rules::kHideMapDelay;
   // Seconds of a build: from taking the old road away to the first new tile, and from the last
-  // tile to OnGenerated; and from HideCarrotUnderground to the carrot put away.
-  static constexpr float firstTileDelay = 0.3f;
-  static constexpr float generatedDelay = 0.5f;
+  // tile to OnGenerated (the level's times, as the rules core gives them); and from
+  // HideCarrotUnderground to the carrot put away.
+  static constexpr float firstTileDelay = rules::kFirstTileDelay;
+  static constexpr float generatedDelay = rules::kGeneratedDelay;
   static constexpr float hideCarrotDelay = 0.1f;
-  // The paint delay of each band of ten levels from level 1; the last band holds from level 50.
-  static constexpr std::array<float, 6> paintMapDelays{0.4f, 0.36f, 0.32f, 0.28f, 0.24f, 0.2f};
   // Only this many of the previous road's tiles (its start tile among them) sink away; older
   // ones are out of sight by now and go at once, so a build starts at most this many removals.
   static constexpr std::size_t tilesLeftToSink = 21;
@@ -63,6 +63,9 @@ class MapController : public engine::Component {
   void Awake() override;
 
   void GenerateMap();
+  // Makes `road` the current road: the rules core's search, or one laid by hand in a test.
+  void UseRoad(rules::Road road);
+  const rules::Road& road() const { return road_; }
   int GetLandIndex(engine::Vec3i position) const;
   bool IsInsideLand(engine::Vec3i position) const { return GetLandIndex(position) != -1; }
   // The tile of that road index; none for an index outside the list.
@@ -79,24 +82,12 @@ class MapController : public engine::Component {
   engine::Routine HideCarrotUndergroundRoutine();
 
  private:
-  int GetPathDistance() const;
-  void CalcMapVariables();
-  void GenerateMapRoad(int positionIndex);
-  std::array<int, 4> CreateRandomMovements() const;
-  static bool IntExistsInRandom(const std::array<int, 4>& randomMovements, int number,
-                                int actualLength);
-  bool TurningBackAtEdge(int x, engine::Vec3i movement) const;
-  bool TurningBackTooMuch(int maxTurningStep, engine::Vec3i nextMovement, int positionIndex) const;
-  bool IsOnRoadSoFar(engine::Vec3i cell) const;
+  int CurrentLevel() const;
   bool TryGetSortingChange(engine::Vec3i move, int& change) const;
 
-  // The search gives up after this many cells appended per move of the road.
-  static constexpr int searchBudgetPerMove = 10;
-
-  int maxStep = 0;
-  bool foundRoad = false;
+  // The current road; landIntPositions and the fields above hold the same in the game's terms.
+  rules::Road road_;
   engine::Ref<ICameraController> cameraController;
-  std::array<engine::Vec3i, 4> intMovements{kUp, kRight, kDown, kLeft};
   std::unordered_map<engine::Vec3i, int, engine::Vec3iHash> movementToSorting;
 };
 

@@ -1,9 +1,8 @@
 // The map's presentation: laying the road's tiles one by one, sinking them again for play,
 // and taking the carrot away once it is pulled.
-#include <algorithm>
+#include <cstddef>
 
 #include "game/audio_controller.h"
-#include "game/game_controller.h"
 #include "map/carrot_underground_controller.h"
 #include "map/land_controller.h"
 #include "map/map_controller.h"
@@ -88,10 +87,7 @@ engine::Routine MapController::InstantiateMap() {
 }
 
 float MapController::GetPaintMapDelay() const {
-  GameController* game = GameController::Instance.Get();
-  const int level = game ? game->CurrentLevel() : 1;
-  const int band = std::clamp(level / 10, 0, static_cast<int>(paintMapDelays.size()) - 1);
-  return paintMapDelays[static_cast<std::size_t>(band)];
+  return rules::PaintMapDelay(CurrentLevel());
 }
 
 void MapController::HideMap() {

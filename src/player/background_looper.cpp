@@ -29,9 +29,20 @@ bool BackgroundLooper::AddTile(float x, float y) {
     const float dy = at.y - y;
     if (dx * dx + dy * dy < sameTileDistance * sameTileDistance) return false;
   }
-  GameObject& added = world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
-  spritePool_.push_back(engine::Ref<GameObject>(added));
+  spritePool_.push_back(engine::Ref<GameObject>(PlaceTile(x, y)));
   return true;
+}
+
+GameObject& BackgroundLooper::PlaceTile(float x, float y) {
+  while (!spareTiles_.empty()) {
+    GameObject* spare = spareTiles_.back().Get();
+    spareTiles_.pop_back();
+    if (!spare) continue;
+    spare->transform().SetPosition({x, y, 0});
+    spare->SetActive(true);
+    return *spare;
+  }
+  return world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
 }
 
 bool BackgroundLooper::Overlaps(const GameObject& tile, float left, float right, float bottom,
@@ -69,9 +80,7 @@ void BackgroundLooper::Update() {
   if (!AnyTileInView(left, right, bottom, top)) {
     const float x = std::round(eye.x / spriteWidth_) * spriteWidth_;
     const float y = std::round(eye.y / spriteHeight_) * spriteHeight_;
-    GameObject& seed =
-        world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
-    spritePool_.insert(spritePool_.begin(), engine::Ref<GameObject>(seed));
+    spritePool_.insert(spritePool_.begin(), engine::Ref<GameObject>(PlaceTile(x, y)));
     return;
   }
 
@@ -86,7 +95,8 @@ void BackgroundLooper::Update() {
     const engine::Vec3 p = tile->transform().position();
     if (!Overlaps(*tile, left, right, bottom, top)) {
       spritePool_.erase(spritePool_.begin() + static_cast<std::ptrdiff_t>(i));
-      world().Destroy(*tile);
+      tile->SetActive(false);
+      spareTiles_.push_back(engine::Ref<GameObject>(*tile));
       return;
     }
     bool added = false;

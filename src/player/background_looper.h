@@ -1,5 +1,6 @@
 // The endless water: copies of one background tile cover whatever the main camera sees, added
-// next to visible ones and removed once they leave the view.
+// next to visible ones and put aside once they leave the view, to be laid again where the view
+// goes next, so a long run's climb clones no new tiles once it has a few spare.
 #pragma once
 
 #include <vector>
@@ -28,6 +29,8 @@ class BackgroundLooper : public engine::Component {
  private:
   // True when a tile was added.
   bool AddTile(float x, float y);
+  // A spare tile moved to (x, y), or a new one.
+  engine::GameObject& PlaceTile(float x, float y);
   bool Overlaps(const engine::GameObject& tile, float left, float right, float bottom,
                 float top) const;
   bool AnyTileInView(float left, float right, float bottom, float top) const;
@@ -35,6 +38,7 @@ class BackgroundLooper : public engine::Component {
   float spriteWidth_ = 0;
   float spriteHeight_ = 0;
   std::vector<engine::Ref<engine::GameObject>> spritePool_;
+  std::vector<engine::Ref<engine::GameObject>> spareTiles_;  // inactive, out of view
 };
 
 }  // namespace rabbit

@@ -3,12 +3,14 @@
 #include "game/audio_controller.h"
 #include "map/land_controller.h"
 #include "map/map_controller.h"
+#include "map/road_cells.h"
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/time/tween.h"
 #include "player/camera_controller.h"
+#include "rules/step_judgement.h"
 
 namespace rabbit {
 
@@ -60,15 +62,15 @@ void PlayerController::Move(Vec3i directionInt) {
   AudioController::Instance.With(
       [&](AudioController& audio) { audio.PlayMoveSound(directionInt); });
 
-  const int index = map->GetLandIndex(positionInt);
-  if (index == -1) {
+  const rules::StepJudgement judgement = rules::JudgeStep(map->road(), ToCell(positionInt));
+  if (judgement.outcome == rules::StepOutcome::OffRoad) {
     StartRoutine(Loosegame());
     return;
   }
-  if (engine::GameObject* tile = map->GetLandObject(index)) {
+  if (engine::GameObject* tile = map->GetLandObject(judgement.landIndex)) {
     if (auto* land = tile->GetComponent<LandController>()) land->Show(true);
   }
-  if (positionInt == map->endIntPosition) {
+  if (judgement.outcome == rules::StepOutcome::EndReached) {
     moveQueue_.clear();
     Instance.With([](PlayerController& player) { player.CanControl = false; });
     StartRoutine(PlayFxVictory());

@@ -10,6 +10,7 @@
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/time/routine.h"
+#include "rules/level_times.h"
 
 namespace engine {
 class SpriteAnimator;
@@ -34,8 +35,8 @@ class PlayerController : public engine::Component {
   static constexpr float impactPuffDelay = 0.95f;
 
   bool CanControl = false;
-  float moveSpeed = 0.4f;     // seconds of one hop, and the spacing of queued moves
-  float swipeThreshold = 50;  // screen pixels
+  float moveSpeed = rules::kHopSeconds;  // seconds of one hop, and the spacing of queued moves
+  float swipeThreshold = 50;             // screen pixels
   engine::Ref<engine::SpriteAnimator> fxImpactPuff;
   engine::Ref<engine::SpriteAnimator> fxFallIntoWater;
   engine::Vec3i positionInt;

@@ -1,6 +1,7 @@
 // A map controller on its own object, without the rest of the "Game" scene. It reads its level
-// from a game controller that never wakes (its object stays inactive, so its own build routine
-// never runs); the fixture registers that controller by hand, and a test sets the level.
+// and run seed from a game controller that never wakes (its object stays inactive, so its own
+// build routine never runs); the fixture registers that controller by hand, and a test sets the
+// level.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "game/game_controller.h"
+#include "game/run_seeds.h"
 #include "map/carrot_underground_controller.h"
 #include "map/map_controller.h"
 #include "platform/core/game_object.h"
@@ -41,6 +43,8 @@ class MapFixture {
         mapObject_(world.CreateObject("Map")) {
     levelObject_.SetActive(false);
     game = &levelObject_.AddComponent<rabbit::GameController>();
+    // The controller never wakes to take its run's seed, so the fixture hands it the next one.
+    game->SetRunSeed(rabbit::RunSeeds::Next());
     rabbit::GameController::Instance = game;
     map = &mapObject_.AddComponent<rabbit::MapController>();
     map->templateLand = std::move(tile);

@@ -9,6 +9,7 @@
 
 #include "map/land_controller.h"
 #include "map/map_controller.h"
+#include "map/road_cells.h"
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -42,9 +43,13 @@ class RabbitOnRoad {
 
     engine::GameObject& mapObject = tw.world.CreateObject("Map");
     map = &mapObject.AddComponent<rabbit::MapController>();
-    map->landIntPositions = road;
-    map->startIntPosition = road.front();
-    map->endIntPosition = road.back();
+    rabbit::rules::Road laid;
+    for (engine::Vec3i cell : road) laid.cells.push_back(rabbit::ToCell(cell));
+    laid.start = laid.cells.front();
+    laid.end = laid.cells.back();
+    laid.mapHeight = static_cast<int>(road.size()) - 1;
+    laid.found = true;
+    map->UseRoad(laid);
     // Tiles are laid by the same offsets the rabbit hops by, from the origin.
     engine::Vec3 at;
     for (std::size_t i = 0; i < road.size(); ++i) {

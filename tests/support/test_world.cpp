@@ -1,6 +1,7 @@
 #include "support/test_world.h"
 
 #include "app/game_setup.h"
+#include "game/run_seeds.h"
 #include "platform/core/random.h"
 #include "platform/frame/world_setup.h"
 
@@ -9,6 +10,7 @@ namespace testing_support {
 TestWorld::TestWorld(std::uint32_t seed)
     : preferences(std::make_unique<engine::Preferences>(dataDir.path())) {
   engine::Random::Seed(seed);
+  rabbit::RunSeeds::StartFrom(seed);
   engine::SetUpWorld(world, backend, rabbit::GameWorldSetup(preferences.get()));
 }
 
