@@ -11,7 +11,7 @@
 #include "app/autoplay.h"
 #include "app/game_setup.h"
 #include "game/game_controller.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/backend.h"
@@ -68,7 +68,7 @@ class GameRun {
   // so a level set after the first frame is the level of the first road.
   GameRun(engine::Backend& backend, int level, std::uint32_t seed = 1) : backend_(backend) {
     engine::Random::Seed(seed);
-    rabbit::RunSeeds::StartFrom(seed);
+    rabbit::RunBook::Shared().UseFixedSeeds(seed);
     engine::SetUpWorld(world, backend, rabbit::GameWorldSetup(nullptr));
     world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
     world.LoadScene(rabbit::kGameSceneName);

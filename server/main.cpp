@@ -10,6 +10,7 @@
 #include "board_server.h"
 #include "board_settings.h"
 #include "key_files.h"
+#include "run_file_check.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ int Usage() {
                "usage: rabbit-road-board serve SETTINGS.json [--port-file FILE]\n"
                "       rabbit-road-board keygen DIR   a key pair: the game's and the service's\n"
                "       rabbit-road-board cert DIR     a local CA and a certificate for "
-               "127.0.0.1 and localhost\n");
+               "127.0.0.1 and localhost\n"
+               "       rabbit-road-board verify FILE  replay a run record: its score, or the "
+               "first rule it breaks\n");
   return 2;
 }
 
@@ -83,5 +86,11 @@ int main(int argc, char** argv) {
   if (argc != 3) return Usage();
   if (command == "keygen") return board::WriteKeyPair(argv[2], error) ? 0 : Fail(error);
   if (command == "cert") return board::WriteLocalCertificate(argv[2], error) ? 0 : Fail(error);
+  if (command == "verify") {
+    std::string line;
+    const bool verified = board::VerifyRunFile(argv[2], line);
+    std::printf("%s\n", line.c_str());
+    return verified ? 0 : 1;
+  }
   return Usage();
 }

@@ -62,6 +62,7 @@ const char* UsageText() {
          "  --data-dir DIR         keep preferences in DIR\n"
          "  --settings FILE        the leaderboard client's settings (JSON)\n"
          "  --screenshot FILE      write the last frame to FILE as PNG\n"
+         "  --run-record FILE      write the last run's record to FILE at the end\n"
          "  --size WxH             the screen in points (default 390x844)\n"
          "  --scale S              device pixels per point when headless, 0.5 to 4 (default 1;\n"
          "                         a window takes its screen's own)\n"
@@ -127,15 +128,17 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options
         return ParseOutcome::Error;
       }
       ++i;
-    } else if (flag == "--data-dir" || flag == "--settings" || flag == "--screenshot") {
+    } else if (flag == "--data-dir" || flag == "--settings" || flag == "--screenshot" ||
+               flag == "--run-record") {
       if (!needValue("a path")) return ParseOutcome::Error;
       if (!*value) {
         error = flag + " needs a path, not an empty text";
         return ParseOutcome::Error;
       }
-      std::string& target = flag == "--data-dir"   ? options.dataDir
-                            : flag == "--settings" ? options.settingsFile
-                                                   : options.screenshot;
+      std::string& target = flag == "--data-dir"     ? options.dataDir
+                            : flag == "--settings"   ? options.settingsFile
+                            : flag == "--run-record" ? options.runRecordFile
+                                                     : options.screenshot;
       target = value;
       ++i;
     } else {

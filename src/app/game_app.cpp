@@ -10,15 +10,17 @@
 #include "app/online_services.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "online/flag_images.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
 #include "platform/frame/world_setup.h"
 #include "platform/log/log.h"
+#include "platform/storage/durable_file.h"
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
+#include "rules/run_record.h"
 #include "scenes/game_scene.h"
 #include "scenes/home_scene.h"
 #include "scenes/story_scene.h"
@@ -28,6 +30,17 @@ namespace {
 
 // A few addresses and a key; a bigger file is no settings file.
 constexpr std::size_t kSettingsFileLimit = 1u << 20;
+
+// The last run's record, whole or not at all.
+bool WriteRunRecord(const std::string& path) {
+  std::string problem;
+  if (engine::WriteFileDurably(path, rules::EncodeRunRecord(RunBook::Shared().lastRun()),
+                               problem)) {
+    return true;
+  }
+  engine::Log::Error("Could not write the run record " + path + ": " + problem);
+  return false;
+}
 
 }  // namespace
 
@@ -43,16 +56,17 @@ int RunGame(const AppOptions& options) {
     }
   }
   // A seed replays the run's roads and its looks alike.
+  RunBook::Shared().UseFixedSeeds(options.seed);
   if (options.seed) {
-    RunSeeds::StartFrom(*options.seed);
     engine::Random::Seed(*options.seed);
   } else {
-    RunSeeds::FromOs();
     engine::Random::SeedFromOs();
   }
   engine::Preferences preferences(options.dataDir.empty()
                                       ? engine::Preferences::DefaultFolder(kUserFolderName)
                                       : options.dataDir);
+  // Run numbers are kept beside the device id.
+  RunBook::Shared().KeepNumbersIn(preferences.folder());
   OnlineServices online(preferences.folder(), options.settingsFile);
   engine::World world;
 
@@ -117,6 +131,7 @@ int RunGame(const AppOptions& options) {
       status = 1;
     }
   }
+  if (!options.runRecordFile.empty() && !WriteRunRecord(options.runRecordFile)) status = 1;
   world.SetPreferences(nullptr);
   preferences.Flush();
   return status;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/level_loader.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "game/ui_score.h"
 #include "map/map_controller.h"
 #include "online/network_controller.h"
@@ -47,7 +47,7 @@ void GameController::Awake() {
   best_ = GetBestScore(world());
   engine::Log::Info("best " + std::to_string(best_));
   SetCurrentLevel(1);
-  runSeed_ = RunSeeds::Next();
+  runSeed_ = RunBook::Shared().BeginRun(world().device());
   uiScore.With([](UIScore& label) { label.SetScore(0, false); });
   MapController::Instance.With([this](MapController& map) {
     engine::Ref<GameController> self(this);
@@ -72,6 +72,8 @@ engine::Routine GameController::GenerateMapRoutine() {
   FadeBackgroundTo(colorBuild);
   co_await engine::WaitSeconds{generateMapDelay};
   MapController::Instance.With([](MapController& map) { map.GenerateMap(); });
+  // The level's moves are timed from its road's search, as a replay times them.
+  RunBook::Shared().BeginLevel(CurrentLevel(), world().clock().time);
   uiScore.With([this](UIScore& label) {
     label.SetScore("Building Level " + std::to_string(CurrentLevel()));
   });
@@ -152,6 +154,7 @@ engine::Routine GameController::NextGameRoutine() {
 
 void GameController::EndGame() {
   engine::Log::Info("You're dead! Restart Game");
+  RunBook::Shared().EndRun();
   tutorialHandSwipeUp.With([](engine::GameObject& hand) { hand.SetActive(false); });
   const int score = CurrentLevel() - 1;
   if (best_ < score) {
@@ -162,7 +165,7 @@ void GameController::EndGame() {
   SetCurrentLevel(1);
   // With no scene loader to take the player home, a new run starts here at level 1.
   if (!LevelLoader::LoadScene(kHomeSceneName)) {
-    runSeed_ = RunSeeds::Next();
+    runSeed_ = RunBook::Shared().BeginRun(world().device());
     StartRoutine(GenerateMapRoutine());
   }
 }

@@ -1,6 +1,7 @@
 #include "player/player_controller.h"
 
 #include "game/audio_controller.h"
+#include "game/run_book.h"
 #include "map/land_controller.h"
 #include "map/map_controller.h"
 #include "map/road_cells.h"
@@ -40,6 +41,10 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Move(Vec3i directionInt) {
+  Hop(directionInt, false);
+}
+
+void PlayerController::Hop(Vec3i directionInt, bool fromQueue) {
   MapController* map = MapController::Instance.Get();
   auto trigger = directionToMoveHash.find(directionInt);
   Vec3 offset;
@@ -48,6 +53,7 @@ void PlayerController::Move(Vec3i directionInt) {
     engine::Log::Error("PlayerController.Move(): not a unit move; ignored");
     return;
   }
+  RunBook::Shared().AddMove(directionInt, world().clock().time, fromQueue);
   animator_.With([&](SpriteAnimator& a) { a.SetTrigger(trigger->second); });
   movingTimer_ = moveSpeed;
   targetPosition_ = targetPosition_ + offset;
@@ -100,7 +106,7 @@ void PlayerController::Update() {
     return;
   }
   if (!moveQueue_.empty()) {
-    Move(moveQueue_.front());
+    Hop(moveQueue_.front(), true);
     if (!moveQueue_.empty()) moveQueue_.erase(moveQueue_.begin());
   }
 }

@@ -67,6 +67,9 @@ class PlayerController : public engine::Component {
   void OnSwipeLeft();
   void OnSwipeRight();
 
+  // Move, with the way it came: from the keyboard's queue, or at once from a swipe.
+  void Hop(engine::Vec3i directionInt, bool fromQueue);
+
   // Effects and outcomes.
   engine::Routine Loosegame();
   engine::Routine PlayFxVictory();

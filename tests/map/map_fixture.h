@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/game_controller.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "map/carrot_underground_controller.h"
 #include "map/map_controller.h"
 #include "platform/core/game_object.h"
@@ -43,8 +43,8 @@ class MapFixture {
         mapObject_(world.CreateObject("Map")) {
     levelObject_.SetActive(false);
     game = &levelObject_.AddComponent<rabbit::GameController>();
-    // The controller never wakes to take its run's seed, so the fixture hands it the next one.
-    game->SetRunSeed(rabbit::RunSeeds::Next());
+    // The controller never wakes to begin its run, so the fixture begins one for it.
+    game->SetRunSeed(rabbit::RunBook::Shared().BeginRun(nullptr));
     rabbit::GameController::Instance = game;
     map = &mapObject_.AddComponent<rabbit::MapController>();
     map->templateLand = std::move(tile);

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "map/map_controller.h"
 #include "map/map_fixture.h"
 #include "platform/core/math.h"
@@ -108,7 +108,7 @@ TEST(RoadSearch, TheFirstRoadAtLevelOneClimbsStraightUp) {
   const std::vector<Vec3i> straightUp{{0, 0, 0}, {0, 1, 0}, {0, 2, 0}};
   TestWorld tw;
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-    rabbit::RunSeeds::StartFrom(seed);
+    rabbit::RunBook::Shared().UseFixedSeeds(seed);
     MapFixture fixture(tw.world);
     fixture.SetLevel(1);
     fixture.map->GenerateMap();
@@ -130,7 +130,7 @@ TEST(RoadSearch, TheLevelTwoRoadTakesEachOfItsThreeShapesAboutAThirdOfTheTime) {
   std::map<std::string, int> shapes;
   TestWorld tw;
   for (int run = 0; run < kRuns; ++run) {
-    rabbit::RunSeeds::StartFrom(static_cast<std::uint32_t>(run + 1));
+    rabbit::RunBook::Shared().UseFixedSeeds(static_cast<std::uint32_t>(run + 1));
     MapFixture fixture(tw.world);
     fixture.SetLevel(1);
     fixture.map->GenerateMap();

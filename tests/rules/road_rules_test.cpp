@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game_scene_run.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "map/map_fixture.h"
 #include "map/road_cells.h"
 #include "platform/core/random.h"

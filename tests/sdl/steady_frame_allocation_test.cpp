@@ -9,7 +9,7 @@
 #include "app/autoplay.h"
 #include "app/game_setup.h"
 #include "backends/sdl/sdl_backend.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
@@ -42,7 +42,7 @@ TEST(SteadyDrawnPlay, HoppingALevelToItsEndAllocatesNothingAtEitherDensity) {
     engine::sdl::SdlBackend sdl;
     ASSERT_TRUE(sdl.Init(options));
     engine::Random::Seed(1);
-    rabbit::RunSeeds::StartFrom(1);
+    rabbit::RunBook::Shared().UseFixedSeeds(1);
     engine::World world;
     engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(nullptr));
     world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
@@ -64,7 +64,7 @@ TEST(SteadyDrawnPlay, HoppingALevelToItsEndAllocatesNothingAtEitherDensity) {
     };
     ASSERT_TRUE(playUntil("Finished! Next level: 3"));
     engine::Random::Seed(1);
-    rabbit::RunSeeds::StartFrom(1);
+    rabbit::RunBook::Shared().UseFixedSeeds(1);
     world.LoadScene(rabbit::kGameSceneName);
     ASSERT_TRUE(playUntil("Finished! Next level: 2"));
     for (int frame = 0; frame < 60 * 20 && !Playing(); ++frame) engine::RunFrame(world, sdl, feed);

@@ -1,7 +1,7 @@
 #include "support/test_world.h"
 
 #include "app/game_setup.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "platform/core/random.h"
 #include "platform/frame/world_setup.h"
 
@@ -10,7 +10,8 @@ namespace testing_support {
 TestWorld::TestWorld(std::uint32_t seed)
     : preferences(std::make_unique<engine::Preferences>(dataDir.path())) {
   engine::Random::Seed(seed);
-  rabbit::RunSeeds::StartFrom(seed);
+  rabbit::RunBook::Shared().KeepNumbersIn("");
+  rabbit::RunBook::Shared().UseFixedSeeds(seed);
   engine::SetUpWorld(world, backend, rabbit::GameWorldSetup(preferences.get()));
 }
 

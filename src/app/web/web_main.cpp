@@ -20,7 +20,7 @@
 #include "backends/web/web_backend.h"
 #include "backends/web/web_library.h"
 #include "game/game_controller.h"
-#include "game/run_seeds.h"
+#include "game/run_book.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
@@ -124,10 +124,9 @@ int main(int argc, char** argv) {
   engine::Log::SetSink(LogToConsole);
   const PageOptions options = ReadOptions(argc, argv);
   if (options.seeded) {
-    rabbit::RunSeeds::StartFrom(options.seed);
+    rabbit::RunBook::Shared().UseFixedSeeds(options.seed);
     engine::Random::Seed(options.seed);
   } else {
-    rabbit::RunSeeds::FromOs();
     engine::Random::SeedFromOs();
   }
   // Lives as long as the page: the browser keeps calling frames after main returns.

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A run the bot plays in the real app (falling on level 4), recorded with --run-record, then
+# replayed offline by `rabbit-road-board verify`: the same score as the "Finished! Next level: N"
+# lines the run wrote before its fall. A record cut short is refused, with exit 1 and why.
+# Usage: verify_recorded_run.sh GAME BOARD WORK_DIR
+set -euo pipefail
+game="$1"
+board="$2"
+work="$3"
+rm -rf "$work"
+mkdir -p "$work"
+
+"$game" --headless --autoplay-fail-at 4 --frames 5000 --data-dir "$work/data" \
+  --run-record "$work/run.rrun" >"$work/game.log" 2>&1
+cleared="$(sed -n '/^You.re dead! Restart Game$/q;p' "$work/game.log" | grep -c '^Finished! Next level: ')"
+if ! grep -q "^You're dead! Restart Game$" "$work/game.log"; then
+  echo "the bot never fell" >&2
+  exit 1
+fi
+
+verdict="$("$board" verify "$work/run.rrun")"
+echo "$verdict"
+if [[ "$verdict" != "verified score $cleared ("*"fell on level $((cleared + 1)))" ]]; then
+  echo "the run cleared $cleared levels; verify says otherwise" >&2
+  exit 1
+fi
+
+# A record cut short by a byte is no record.
+head -c -1 "$work/run.rrun" >"$work/forged.rrun"
+if forged="$("$board" verify "$work/forged.rrun")"; then
+  echo "a forged record was verified: $forged" >&2
+  exit 1
+fi
+echo "$forged"
+[[ "$forged" == refused:* ]]
