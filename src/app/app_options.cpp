@@ -63,6 +63,7 @@ const char* UsageText() {
          "  --settings FILE        the leaderboard client's settings (JSON)\n"
          "  --screenshot FILE      write the last frame to FILE as PNG\n"
          "  --run-record FILE      write the last run's record to FILE at the end\n"
+         "  --watch FILE           play the run recorded in FILE, then exit\n"
          "  --size WxH             the screen in points (default 390x844)\n"
          "  --scale S              device pixels per point when headless, 0.5 to 4 (default 1;\n"
          "                         a window takes its screen's own)\n"
@@ -129,7 +130,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options
       }
       ++i;
     } else if (flag == "--data-dir" || flag == "--settings" || flag == "--screenshot" ||
-               flag == "--run-record") {
+               flag == "--run-record" || flag == "--watch") {
       if (!needValue("a path")) return ParseOutcome::Error;
       if (!*value) {
         error = flag + " needs a path, not an empty text";
@@ -138,6 +139,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, AppOptions& options
       std::string& target = flag == "--data-dir"     ? options.dataDir
                             : flag == "--settings"   ? options.settingsFile
                             : flag == "--run-record" ? options.runRecordFile
+                            : flag == "--watch"      ? options.watchFile
                                                      : options.screenshot;
       target = value;
       ++i;

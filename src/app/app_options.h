@@ -17,6 +17,7 @@ struct AppOptions {
   std::optional<std::uint32_t> seed;  // replays the same roads (tests and tools only)
   std::string screenshot;             // PNG of the last frame
   std::string runRecordFile;          // the last run's record, written at the end
+  std::string watchFile;              // a run record to play back in the "Game" scene
   // The screen in points (a window's size, or the headless frame's before --scale), and the
   // device pixels per point of a headless frame: 390x844 at 3 is a phone's 1170×2532 pixels.
   int width = static_cast<int>(kReferenceScreen.x);

@@ -8,6 +8,7 @@
 #include "app/frame_pacer.h"
 #include "app/game_setup.h"
 #include "app/online_services.h"
+#include "app/run_watcher.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "game/run_book.h"
@@ -30,6 +31,19 @@ namespace {
 
 // A few addresses and a key; a bigger file is no settings file.
 constexpr std::size_t kSettingsFileLimit = 1u << 20;
+
+// The run record to watch, read whole; nothing, with a log line, when it is no record.
+std::optional<rules::RunRecord> ReadWatchedRun(const std::string& path) {
+  std::string problem;
+  const std::optional<std::string> bytes =
+      engine::ReadTextFile(path, rules::kRunRecordCap + 1, &problem);
+  rules::RunRecord record;
+  if (!bytes || !rules::DecodeRunRecord(*bytes, record, problem)) {
+    engine::Log::Error("Cannot watch the run record '" + path + "': " + problem);
+    return std::nullopt;
+  }
+  return record;
+}
 
 // The last run's record, whole or not at all.
 bool WriteRunRecord(const std::string& path) {
@@ -56,6 +70,12 @@ int RunGame(const AppOptions& options) {
     }
   }
   // A seed replays the run's roads and its looks alike.
+  std::optional<rules::RunRecord> watched;
+  if (!options.watchFile.empty()) {
+    watched = ReadWatchedRun(options.watchFile);
+    if (!watched) return 2;
+    RunBook::Shared().Watch(*watched);
+  }
   RunBook::Shared().UseFixedSeeds(options.seed);
   if (options.seed) {
     engine::Random::Seed(*options.seed);
@@ -101,10 +121,15 @@ int RunGame(const AppOptions& options) {
   });
   world.RegisterScene(kStorySceneName, BuildStoryScene);
   world.RegisterScene(kGameSceneName, BuildGameScene);
-  world.LoadScene(kHomeSceneName);
+  // A watched run opens straight on its road.
+  world.LoadScene(watched ? kGameSceneName : kHomeSceneName);
 
   engine::FrameInputHook bot;
-  if (options.autoplay) {
+  std::optional<RunWatcher> watcher;
+  if (watched) {
+    watcher.emplace(*watched);
+    bot = [&world, &watcher](engine::Input& input) { watcher->Feed(world, input); };
+  } else if (options.autoplay) {
     bot = [&world, autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
       autoplay.Feed(world, input);
     };
@@ -121,6 +146,7 @@ int RunGame(const AppOptions& options) {
       AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
     }
     if (!engine::RunFrame(world, *backend, bot)) break;
+    if (watcher && watcher->finished(world)) break;
     if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }
 

@@ -75,8 +75,20 @@ std::uint64_t RunBook::TakeRunNumber() {
   return number;
 }
 
+void RunBook::Watch(std::optional<rules::RunRecord> record) {
+  watched_ = std::move(record);
+  lastEnded_.reset();
+}
+
 std::uint64_t RunBook::BeginRun(engine::DeviceInfo* device) {
   record_ = rules::RunRecord{};
+  if (watched_) {
+    record_.runNumber = watched_->runNumber;
+    record_.deviceId = watched_->deviceId;
+    record_.fixedSeed = watched_->fixedSeed;
+    bytes_ = rules::EncodeRunRecord(record_).size();
+    return record_.runSeed();
+  }
   record_.runNumber = TakeRunNumber();
   if (device) record_.deviceId = device->UniqueIdentifier();
   if (nextFixedSeed_) {

@@ -43,6 +43,15 @@ class RunBook {
   // The run has ended with its fall.
   void EndRun();
 
+  // The runs from now on replay `record` (--watch): the same seed, the same first level; their
+  // moves are recorded anew and no run number is taken. Nothing ends the watch.
+  void Watch(std::optional<rules::RunRecord> record);
+  const rules::RunRecord* watched() const { return watched_ ? &*watched_ : nullptr; }
+  // A watched run has ended with its fall.
+  bool watchEnded() const { return watched_ && lastEnded_; }
+  // The game time at which the current level's road was searched.
+  double levelStart() const { return levelStart_; }
+
   // The record of the run being played, or of the last one.
   const rules::RunRecord& record() const { return record_; }
   // The record of the last run that ended; the one under way when none has.
@@ -56,6 +65,7 @@ class RunBook {
   std::uint64_t lastNumber_ = 0;  // this process's, when no folder keeps them
   rules::RunRecord record_;
   std::optional<rules::RunRecord> lastEnded_;
+  std::optional<rules::RunRecord> watched_;
   double levelStart_ = 0;
   std::size_t bytes_ = 0;  // the record's size so far, kept below its cap
 };

@@ -2,10 +2,12 @@
 // device id across restarts, and a played run's record that replays to what the run showed.
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/autoplay.h"
+#include "app/run_watcher.h"
 #include "game/game_scene_run.h"
 #include "game/run_book.h"
 #include "net/icu_device_info.h"
@@ -79,6 +81,56 @@ TEST(RunBook, APlayedRunReplaysToTheLevelsItClearedAndItsFall) {
   ASSERT_TRUE(rabbit::rules::DecodeRunRecord(rabbit::rules::EncodeRunRecord(record), read, problem))
       << problem;
   EXPECT_TRUE(rabbit::rules::VerifyScore(read, 4).valid);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's lines of a run, up to and with its fall.
+std::vector<std::string> RunLines(const testing_support::LogCapture& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : log.lines()) {
+    if (line.rfind("Finished! Next level: ", 0) == 0 || line == "You're dead! Restart Game") {
+      lines.push_back(line);
+    }
+    if (line == "You're dead! Restart Game") break;
+  }
+  return lines;
+}
+
+TEST(RunWatch, PlaysARecordedRunBackHopForHop) {
+  rabbit::rules::RunRecord played;
+  std::vector<std::string> playedLines;
+  {
+    testing_support::GameSceneRun run;
+    rabbit::Autoplay bot(4);
+    run.tw.afterInput = [&bot](engine::Input& input) { bot.Feed(input); };
+    ASSERT_TRUE(run.tw.StepUntil([&] { return run.tw.log.Contains("You're dead! Restart Game"); },
+                                 60 * 120));
+    played = RunBook::Shared().lastRun();
+    playedLines = RunLines(run.tw.log);
+  }
+  ASSERT_EQ(playedLines.size(), 4u) << "three levels cleared, the fall on the fourth";
+
+  // Another seed for everything else, as a later start of the game would have.
+  testing_support::TestWorld tw(99);
+  struct WatchOnlyHere {
+    explicit WatchOnlyHere(const rabbit::rules::RunRecord& record) {
+      RunBook::Shared().Watch(record);
+    }
+    ~WatchOnlyHere() { RunBook::Shared().Watch(std::nullopt); }
+  } watching(played);
+  rabbit::RunWatcher watcher(played);
+  tw.afterInput = [&](engine::Input& input) { watcher.Feed(tw.world, input); };
+  tw.world.RegisterScene("Game", rabbit::BuildGameScene);
+  tw.world.LoadScene("Game");
+  ASSERT_TRUE(tw.StepUntil([&] { return watcher.finished(tw.world); }, 60 * 120));
+  EXPECT_EQ(RunLines(tw.log), playedLines);
+
+  // The watched run is recorded anew, move for move and frame for frame.
+  const rabbit::rules::RunRecord& again = RunBook::Shared().lastRun();
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(again), rabbit::rules::EncodeRunRecord(played));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A run the bot plays in the real app (falling on level 4), recorded with --run-record, then
-# replayed offline by `rabbit-road-board verify`: the same score as the "Finished! Next level: N"
-# lines the run wrote before its fall. A record cut short is refused, with exit 1 and why.
+# replayed offline by `rabbit-road-board verify` and watched with `rabbit-road --watch`: the same
+# score as the "Finished! Next level: N" lines the run wrote before its fall, and the watch writes
+# those same lines and the fall. A record cut short is refused, with exit 1 and why.
 # Usage: verify_recorded_run.sh GAME BOARD WORK_DIR
 set -euo pipefail
 game="$1"
@@ -12,7 +13,9 @@ mkdir -p "$work"
 
 "$game" --headless --autoplay-fail-at 4 --frames 5000 --data-dir "$work/data" \
   --run-record "$work/run.rrun" >"$work/game.log" 2>&1
-cleared="$(sed -n '/^You.re dead! Restart Game$/q;p' "$work/game.log" | grep -c '^Finished! Next level: ')"
+# The lines of a run, up to and with its fall.
+run_lines() { sed -n '/^Finished! Next level: \|^You.re dead! Restart Game$/p' "$1" | sed '/^You/q'; }
+cleared="$(run_lines "$work/game.log" | grep -c '^Finished! Next level: ')"
 if ! grep -q "^You're dead! Restart Game$" "$work/game.log"; then
   echo "the bot never fell" >&2
   exit 1
@@ -22,6 +25,13 @@ verdict="$("$board" verify "$work/run.rrun")"
 echo "$verdict"
 if [[ "$verdict" != "verified score $cleared ("*"fell on level $((cleared + 1)))" ]]; then
   echo "the run cleared $cleared levels; verify says otherwise" >&2
+  exit 1
+fi
+
+"$game" --headless --frames 20000 --data-dir "$work/watch-data" --watch "$work/run.rrun" \
+  >"$work/watch.log" 2>&1
+if ! diff <(run_lines "$work/game.log") <(run_lines "$work/watch.log"); then
+  echo "the watched run wrote other lines than the run itself" >&2
   exit 1
 fi
 
