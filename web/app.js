@@ -129,11 +129,19 @@ function readText(path) {
   return new TextDecoder().decode(Module.FS.readFile(path));
 }
 
+// A catalog that cannot be read leaves nothing to fetch ahead: the program says what is wrong
+// with it, once, and plays without those pictures.
 function listPictures() {
-  var catalog = JSON.parse(readText('/data/art/sprites.json'));
+  var catalog = {};
+  try {
+    catalog = JSON.parse(readText('/data/art/sprites.json'));
+  } catch (error) {
+    console.warn('rabbit-road: no pictures are fetched ahead: ' + error);
+  }
+  var sprites = catalog && typeof catalog.sprites === 'object' && catalog.sprites ? catalog.sprites : {};
   var files = {};
-  Object.keys(catalog.sprites || {}).forEach(function (name) {
-    files[catalog.sprites[name].file] = true;
+  Object.keys(sprites).forEach(function (name) {
+    if (sprites[name] && typeof sprites[name].file === 'string') files[sprites[name].file] = true;
   });
   pictures.files = Object.keys(files);
 }

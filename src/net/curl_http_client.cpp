@@ -77,7 +77,11 @@ void CurlHttpClient::Begin(std::uint64_t id, const std::string& url, double time
     curl_easy_setopt(easy, CURLOPT_CAINFO, options_.extraCaFile.c_str());
     curl_easy_setopt(easy, CURLOPT_CAPATH, systemCaPath_.c_str());
   }
+  // A redirect is answered as the failure it is for this game's requests, never followed.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options_.connectSeconds));
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerSecond);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
   if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(timeoutSeconds));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(options_.maxAnswerBytes));
@@ -124,8 +128,11 @@ void CurlHttpClient::Poll() {
           "The answer is larger than " + std::to_string(options_.maxAnswerBytes) + " bytes";
     } else if (result != CURLE_OK) {
       response.error = transfer->error[0] ? transfer->error : curl_easy_strerror(result);
-    } else if (response.status >= 400) {
+    } else if (response.status < 200 || response.status >= 300) {
       response.error = "HTTP status " + std::to_string(response.status);
+      if (response.status >= 300 && response.status < 400) {
+        response.error += " (a redirect, which is not followed)";
+      }
     } else {
       response.ok = true;
     }

@@ -17,6 +17,11 @@ struct CurlHttpOptions {
   std::string extraCaFile;
   double connectSeconds = HttpClient::kConnectSeconds;
   std::size_t maxAnswerBytes = HttpClient::kMaxAnswerBytes;
+  // Every request, also one with no time limit of its own, fails once it has moved fewer than
+  // this many bytes a second for this many seconds: a server that trickles an answer a byte a
+  // second would otherwise hold it for ever.
+  long lowSpeedBytesPerSecond = 10;
+  long lowSpeedSeconds = 30;
 };
 
 class CurlHttpClient : public HttpClient {

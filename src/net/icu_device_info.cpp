@@ -1,17 +1,14 @@
 #include "net/icu_device_info.h"
 
-#include <fcntl.h>
 #include <openssl/rand.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <random>
 
 #include "platform/log/log.h"
+#include "platform/storage/durable_file.h"
 #include "platform/storage/text_file.h"
 
 namespace engine {
@@ -21,24 +18,6 @@ bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Written beside the old file and renamed over it, so a crash leaves the old id or the new one.
-bool WriteIdFile(const std::string& folder, const std::string& path, const std::string& id) {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  const std::string temporary = path + ".tmp";
-  const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (file < 0) return false;
-  const std::string text = id + "\n";
-  const bool written =
-      ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-      ::fsync(file) == 0;
-  ::close(file);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
 }  // namespace
 
 std::string MakeRandomUuid() {
@@ -74,8 +53,12 @@ const std::string& IcuDeviceInfo::UniqueIdentifier() {
     Log::Error("The device id file " + path + " is damaged; a new id is made");
   }
   id_ = MakeRandomUuid();
-  if (!WriteIdFile(dataFolder_, path, id_)) {
-    Log::Error("The device id could not be stored in " + path + "; it holds for this run only");
+  // Through the durable writer, folder and all: an id lost in a power cut would make the next
+  // start a new player, with a second entry on the boards.
+  std::string problem;
+  if (!MakeFoldersDurably(dataFolder_, problem) || !WriteFileDurably(path, id_ + "\n", problem)) {
+    Log::Error("The device id could not be stored in " + path + " (" + problem +
+               "); it holds for this run only");
   }
   return id_;
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "online/ascii_case.h"
 #include "online/flag_images.h"
 #include "online/leaderboard_entry_script.h"
 #include "online/leaderboard_reading.h"
 #include "online/network_controller.h"
 #include "platform/core/game_object.h"
-#include "platform/device/device_info.h"
 #include "platform/time/tween_player.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
@@ -64,8 +64,7 @@ void LeaderboardScript::RequestBoards() {
 
 void LeaderboardScript::Populate(const std::string& newCountry) {
   country = newCountry;
-  engine::DeviceInfo* device = world().device();
-  const std::string upper = device ? device->ToUpper(newCountry) : newCountry;
+  const std::string upper = AsciiUpper(newCountry);
   textLocal.With([&upper](engine::UIText& text) { text.SetText(upper); });
   imageLocal.With([&newCountry](engine::UIImage& image) { ShowFlag(image, newCountry); });
   if (!NetworkController::Instance.IsSet()) return;

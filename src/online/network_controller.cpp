@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "online/ascii_case.h"
 #include "online/leaderboard_answers.h"
 #include "online/score_message.h"
 #include "platform/core/game_object.h"
@@ -113,17 +114,14 @@ void NetworkController::GetLeaderboard(const std::string& region, LeaderboardCal
 
 void NetworkController::GetCountry(CountryCallback callback) {
   engine::Log::Info("NetworkController.GetCountry() request to " + countryEndpoint);
-  // The handler runs inside this client's routine, which never resumes once the client is gone.
-  StartRoutine(SendWebRequest(countryEndpoint, [this, callback = std::move(callback)](
-                                                   std::optional<std::string_view> answer) {
-    engine::Log::Info("NetworkController.GetCountry() responseString " +
-                      LoggableText(answer.value_or("")));
-    if (!answer) return;
-    std::optional<std::string> country = ParseCountryAnswer(*answer);
-    if (!country || !callback) return;
-    engine::DeviceInfo* device = world().device();
-    callback(device ? device->ToLower(*country) : *country);
-  }));
+  StartRoutine(SendWebRequest(
+      countryEndpoint, [callback = std::move(callback)](std::optional<std::string_view> answer) {
+        engine::Log::Info("NetworkController.GetCountry() responseString " +
+                          LoggableText(answer.value_or("")));
+        if (!answer) return;
+        std::optional<std::string> country = ParseCountryAnswer(*answer);
+        if (country && callback) callback(AsciiLower(*country));
+      }));
 }
 
 engine::Routine NetworkController::SendWebRequest(std::string url, AnswerHandler handler) {

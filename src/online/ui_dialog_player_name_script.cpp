@@ -22,8 +22,8 @@ void UIDialogPlayerNameScript::SetPlayerNameFiltered() {
   const std::string name = field ? field->text() : std::string();
   engine::DeviceInfo* device = world().device();
   const std::string lower = device ? device->ToLower(name) : name;
-  if (std::optional<std::string> word =
-          FirstForbiddenWord(forbiddenWords(world().assets().folder()), lower)) {
+  if (std::optional<std::string> word = FirstForbiddenWord(
+          forbiddenWords(world().assets().folder()), lower, FoldForWordFilter(name))) {
     engine::Log::Info("UIDialogPlayerNameScript.VerifyName(" + name +
                       ") Forbidden word detected: " + *word);
     textDescription.With([](engine::UIText& text) { text.SetText(kRetryMessage); });

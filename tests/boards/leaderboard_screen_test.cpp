@@ -1,6 +1,7 @@
 // The leaderboard panel against a loopback HTTPS service: how often and in what order it asks,
 // how it ranks and marks the rows, and where each answer goes.
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <string>
 #include <vector>
@@ -191,6 +192,34 @@ TEST_F(LeaderboardScreenTest, APresetCountryMakesNoLookupAndLeavesItsLabel) {
   ASSERT_TRUE(online.StepUntilQuiet());
   EXPECT_EQ(RequestLines(), (std::vector<std::string>{BoardLine("de"), BoardLine("global")}));
   EXPECT_EQ(screen->textLocal.Get()->text(), label);
+}
+
+// Country codes are ASCII: cased by a Turkish or Azerbaijani culture, "IT" would become "ıt",
+// a board the service refuses and a flag that does not exist.
+TEST_F(LeaderboardScreenTest, TheLookedUpCountryStaysAsciiInEveryCulture) {
+  server.Answer("/country", {200, R"({"country": "IT"})"});
+  AddClient();
+  Open();
+  online.game.StepSeconds(1.1);
+  ASSERT_TRUE(online.StepUntilQuiet());
+  for (const char* locale : {"tr_TR", "az_AZ", "de_DE", "C"}) {
+    SCOPED_TRACE(locale);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale(locale), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    screen->country.clear();
+    online.game.log.Clear();
+    screen->Refresh();
+    online.game.StepSeconds(1.1);
+    ASSERT_TRUE(online.StepUntilQuiet());
+    EXPECT_EQ(RequestLines(),
+              (std::vector<std::string>{CountryLine(), BoardLine("global"), BoardLine("it")}));
+    EXPECT_EQ(screen->textLocal.Get()->text(), "IT");
+    EXPECT_EQ(screen->imageLocal.Get()->sprite(), "Flags/it");
+    EXPECT_TRUE(screen->imageLocal.Get()->enabled());
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale("en", "GB"), status);
 }
 
 }  // namespace

@@ -121,32 +121,43 @@ TEST_F(NameEntryTest, TheFilterRejectsTheFirstEntryInListOrder) {
   }
 }
 
-TEST_F(NameEntryTest, CapitalIsAreLowerCasedByTheDevicesCulture) {
+// The culture's lower case alone would let capitals past on a Turkish or Azerbaijani device,
+// where I lower-cases to a dotless ı: I, İ, ı and i all match an entry's i in every culture.
+TEST_F(NameEntryTest, NoKindOfCapitalOrDottedIGetsPastTheFilterInAnyCulture) {
   Build();
+  online.game.StepSeconds(1.2);
   struct Case {
-    const char* locale;
     std::string name;
-    bool rejected;
+    const char* entry;  // null: accepted
   } cases[] = {
-      {"en_GB", "DICK", true},
-      {"en_GB",
-       "D\xC4\xB0"
+      {"DICK", "dick"},
+      {"D\xC4\xB0"
        "CK",
-       false},  // dotted capital I: i and a combining dot
-      {"tr_TR",
-       "D\xC4\xB0"
-       "CK",
-       true},                    // in Turkish it is the plain i
-      {"tr_TR", "DICK", false},  // and the dotless I is no i
+       "dick"},  // dotted capital I
+      {"d\xC4\xB1"
+       "ck",
+       "dick"},  // dotless small i
+      {"SHIT", "shit"},
+      {"\xC5\xBFhit", "shit"},          // long s
+      {"I\xC5\x9F\xC4\xB1l", nullptr},  // "Işıl", a Turkish name
+      {"Gro\xC3\x9F"
+       "e M\xC3\xB6hre",
+       nullptr},  // "Große Möhre"
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+  for (const char* locale : {"tr_TR", "az_AZ", "de_DE", "C"}) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(c.locale), status);
-    online.game.log.Clear();
-    Submit(c.name);
-    EXPECT_EQ(online.game.log.lines().at(0).find("Forbidden word detected") != std::string::npos,
-              c.rejected);
+    icu::Locale::setDefault(icu::Locale(locale), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(locale) + " " + c.name);
+      online.game.log.Clear();
+      Submit(c.name);
+      EXPECT_EQ(
+          online.game.log.lines(),
+          (std::vector<std::string>{"UIDialogPlayerNameScript.VerifyName(" + c.name +
+                                    (c.entry ? std::string(") Forbidden word detected: ") + c.entry
+                                             : std::string(") is valid"))}));
+    }
   }
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("en", "GB"), status);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "net/icu_device_info.h"
 #include "platform/storage/text_file.h"
 #include "support/log_capture.h"
+#include "support/sync_journal.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,6 +37,26 @@ TEST(DeviceInfo, TheIdentifierIsMadeOnceAndOutlivesTheDeviceObjectAndThePreferen
   EXPECT_EQ(again.UniqueIdentifier(), first);
   EXPECT_NE(engine::IcuDeviceInfo(dir.path() + "/other").UniqueIdentifier(), first);
   EXPECT_TRUE(log.lines().empty());
+}
+
+// A power cut keeps only what was synced: the id's bytes, its rename and the fresh data folder
+// itself must each be synced, the folder that holds a new name after the name is made.
+TEST(DeviceInfo, ANewIdentifierIsSyncedWithTheFoldersThatHoldIt) {
+  testing_support::TempDir dir;
+  const std::string root = std::filesystem::canonical(dir.path()).string();
+  const std::string data = root + "/data";
+  std::vector<std::string> synced;
+  {
+    testing_support::SyncJournal journal;
+    engine::IcuDeviceInfo(dir.path() + "/data").UniqueIdentifier();
+    synced = journal.entries();
+  }
+  EXPECT_EQ(synced, (std::vector<std::string>{
+                        "fsync " + root,
+                        "fsync " + data + "/device-id.tmp",
+                        "rename " + data + "/device-id.tmp " + data + "/device-id",
+                        "fsync " + data,
+                    }));
 }
 
 TEST(DeviceInfo, ADamagedIdentifierFileIsReplacedWithALogLine) {

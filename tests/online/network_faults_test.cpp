@@ -2,6 +2,7 @@
 // faults, each giving exactly the client's log lines and no callback of any kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@ std::vector<Fault> Faults() {
   return {
       {"refused connection", nullptr, {}, false, "onnect"},
       {"HTTP 500", &keys.trusted, {500, R"({"error":"down"})"}, false, "HTTP status 500"},
+      // Not followed: the service never moves, and a redirect elsewhere is no answer of its.
+      {"HTTP 302 redirect",
+       &keys.trusted,
+       {302, "", "text/plain", "/elsewhere"},
+       false,
+       "HTTP status 302 (a redirect, which is not followed)"},
       {"time-out", &keys.trusted, {200, "{}"}, true, "imed out"},
       {"certificate for another host", &keys.otherHost, {200, "{}"}, false, "certificate"},
       {"untrusted self-signed certificate", &keys.selfSigned, {200, "{}"}, false, "certificate"},
@@ -89,6 +96,9 @@ TEST(NetworkFaults, BoardAndCountryRequestsLogTheirLinesAndCallNothing) {
       }
       ASSERT_TRUE(service.online.StepUntilQuiet());
       EXPECT_EQ(callbacks, 0);
+      if (service.server) {
+        EXPECT_LE(service.server->ReceivedCount(), 1u);
+      }
 
       const auto& lines = service.online.game.log.lines();
       ASSERT_EQ(lines.size(), 3u - (fault.errorPart ? 0 : 1));
@@ -135,6 +145,35 @@ TEST(NetworkFaults, AFailedSubmissionIsOneErrorLineAndNoRetry) {
       EXPECT_LE(service.server->ReceivedCount(), 1u);
     }
   }
+}
+
+// A server that answers a byte a second would hold a submission, which has no time limit of its
+// own, for ever. Every request is let go once it moves too slowly for too long (here a second,
+// not the game's thirty), with the failure's own line.
+TEST(NetworkFaults, ATricklingServerIsLetGoWithTheFailureLine) {
+  LoopbackHttpsServer server;
+  server.Trickle("/submit");
+  server.Trickle("/leaderboard");
+  engine::CurlHttpOptions options = LoopbackClientWorld::TestHttpOptions();
+  options.lowSpeedSeconds = 1;
+  LoopbackClientWorld online(options);
+  NetworkController& client = online.AddClient(server.baseUrl(), server.baseUrl() + "/country");
+  online.StepUntilStarted();
+  online.game.log.Clear();
+  int callbacks = 0;
+  client.SubmitScore(3);
+  client.GetLeaderboard("global",
+                        [&](const std::string&, const nlohmann::ordered_json&) { ++callbacks; });
+  ASSERT_TRUE(online.StepUntilQuiet());
+  EXPECT_EQ(callbacks, 0);
+  const std::string tooSlow =
+      "Operation too slow. Less than 10 bytes/sec transferred the last 1 seconds";
+  // The two give up in either order.
+  std::vector<std::string> errors = online.game.log.errors();
+  std::sort(errors.begin(), errors.end());
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "Failed to submit score. Error: " + tooSlow,
+                        "NetworkController.GetLeaderboard() request failed: " + tooSlow}));
 }
 
 }  // namespace

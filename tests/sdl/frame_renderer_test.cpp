@@ -2,6 +2,10 @@
 // tinted, masked, sorted, turned and mirrored; missing art skipped with one log line.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -255,6 +259,9 @@ TEST(SdlFrame, AMissingOrBrokenPictureLogsOneLineAndTheRestIsStillDrawn) {
   const Case cases[] = {
       {"missing vector art", "gone.svg", nullptr},
       {"vector art that is not", "junk.svg", "this is not a picture"},
+      {"garbage holding an svg tag", "junk.svg", "garbage <svg garbage"},
+      {"vector art that names no size", "junk.svg", "<svg></svg>"},
+      {"vector art cut off in its start tag", "junk.svg", "<svg width='10' height='10'"},
       {"a corrupt bitmap", "junk.png", "\x89PNG but then nothing"},
   };
   for (const Case& c : cases) {
@@ -280,6 +287,10 @@ TEST(SdlFrame, AMissingOrBrokenPictureLogsOneLineAndTheRestIsStillDrawn) {
     FramePixels frame(scene.Screenshot());
     EXPECT_EQ(frame.Count(kRed), 100 * 100);
     EXPECT_EQ(frame.Count(SdlTestWorld::kBackground), frame.width() * frame.height() - 100 * 100);
+#if defined(__SANITIZE_ADDRESS__)
+    // Nothing of the failed picture is lost, on whichever thread it was decoded.
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
   }
 }
 

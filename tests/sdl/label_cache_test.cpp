@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,16 +77,19 @@ TEST(LabelCache, RefusesDamagedFiles) {
     const char* name;
     sdl_testing::DamageBytes damage;
   };
-  // The header is 24 bytes, the key follows, then each piece's width and height.
+  // The header is 32 bytes, the key follows, then each piece's width and height and its rows.
   const Case cases[] = {
       {"cut short", [](std::string& bytes) { bytes.resize(bytes.size() - 1); }},
-      {"only the header", [](std::string& bytes) { bytes.resize(24); }},
+      {"only the header", [](std::string& bytes) { bytes.resize(32); }},
       {"empty", [](std::string& bytes) { bytes.clear(); }},
       {"longer", [](std::string& bytes) { bytes += 'x'; }},
       {"another magic", [](std::string& bytes) { bytes[0] = 'X'; }},
       {"too many runs", [](std::string& bytes) { bytes[7] = 0x7f; }},
-      {"another key, same length", [](std::string& bytes) { bytes[24] ^= 1; }},
-      {"a huge width", [](std::string& bytes) { bytes[24 + kKey.size() + 3] = 0x7f; }},
+      {"another key, same length", [](std::string& bytes) { bytes[32] ^= 1; }},
+      {"a huge width", [](std::string& bytes) { bytes[32 + kKey.size() + 3] = 0x7f; }},
+      // What a power cut can leave: everything in place but the last rows, zeroed.
+      {"rows zeroed", [](std::string& bytes) { std::fill(bytes.end() - 40, bytes.end(), '\0'); }},
+      {"one pixel changed", [](std::string& bytes) { bytes[bytes.size() - 5] ^= 1; }},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,9 @@ TEST(RasterCache, RefusesDamagedFiles) {
       {"another magic", [](std::string& bytes) { bytes[0] = 'X'; }},
       {"another art's hash", [](std::string& bytes) { bytes[16] = static_cast<char>(~bytes[16]); }},
       {"a huge width", [](std::string& bytes) { bytes[7] = 0x7f; }},
+      // What a power cut can leave: the header in place and the rows zeroed.
+      {"rows zeroed", [](std::string& bytes) { std::fill(bytes.begin() + 32, bytes.end(), '\0'); }},
+      {"one pixel changed", [](std::string& bytes) { bytes[bytes.size() - 5] ^= 1; }},
   };
   for (const Case& c : cases) {
     testing_support::TempDir dir;

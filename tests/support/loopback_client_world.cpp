@@ -3,20 +3,20 @@
 #include <unicode/locid.h>
 
 #include <thread>
+#include <utility>
 
 #include "platform/core/game_object.h"
 
 namespace testing_support {
 
-namespace {
-engine::CurlHttpOptions TrustTestCa() {
+engine::CurlHttpOptions LoopbackClientWorld::TestHttpOptions() {
   engine::CurlHttpOptions options;
   options.extraCaFile = TestKeys().caCertificate;
   return options;
 }
-}  // namespace
 
-LoopbackClientWorld::LoopbackClientWorld() : http(TrustTestCa()), device(game.dataDir.path()) {
+LoopbackClientWorld::LoopbackClientWorld(engine::CurlHttpOptions httpOptions)
+    : http(std::move(httpOptions)), device(game.dataDir.path()) {
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("en", "GB"), status);
   rabbit::NetworkController::Instance.Reset();

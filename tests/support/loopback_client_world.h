@@ -22,7 +22,10 @@ class LoopbackClientWorld {
   static constexpr const char* kRegion = "GB";
   static constexpr const char* kGameId = "rabbitroad";
 
-  LoopbackClientWorld();
+  // libcurl trusting the test CA, with the client's own limits otherwise.
+  static engine::CurlHttpOptions TestHttpOptions();
+
+  explicit LoopbackClientWorld(engine::CurlHttpOptions httpOptions = TestHttpOptions());
   ~LoopbackClientWorld();
 
   // A client object in the world with the test settings; it starts on the next frame.

@@ -19,12 +19,25 @@ LoopbackHttpsServer::LoopbackHttpsServer(const CertificateFiles& certificate)
     for (const auto& [key, value] : request.params) record.query[key] = value;
     received_.push_back(std::move(record));
     released_.wait(lock, [&] { return heldPaths_.count(request.path) == 0; });
+    if (tricklingPaths_.count(request.path) != 0) {
+      response.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        std::unique_lock wait(mutex_);
+        // A byte a second, for as long as the client reads and the server runs.
+        if (released_.wait_for(wait, std::chrono::seconds(1), [&] { return stopping_; })) {
+          return false;
+        }
+        wait.unlock();
+        return sink.is_writable() && sink.write("x", 1);
+      });
+      return;
+    }
     auto it = answers_.find(request.path);
     if (it == answers_.end()) {
       response.status = 404;
       return;
     }
     response.status = it->second.status;
+    if (!it->second.location.empty()) response.set_header("Location", it->second.location);
     response.set_content(it->second.body, it->second.contentType.c_str());
   });
   port_ = server_.bind_to_any_port("127.0.0.1");
@@ -34,6 +47,10 @@ LoopbackHttpsServer::LoopbackHttpsServer(const CertificateFiles& certificate)
 }
 
 LoopbackHttpsServer::~LoopbackHttpsServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
   Release();
   server_.stop();
   thread_.join();
@@ -59,6 +76,11 @@ void LoopbackHttpsServer::Release() {
     heldPaths_.clear();
   }
   released_.notify_all();
+}
+
+void LoopbackHttpsServer::Trickle(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  tricklingPaths_.insert(path);
 }
 
 std::vector<ReceivedRequest> LoopbackHttpsServer::Received() const {

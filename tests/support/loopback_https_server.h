@@ -28,6 +28,7 @@ struct CannedAnswer {
   int status = 200;
   std::string body;
   std::string contentType = "application/json";
+  std::string location = {};  // sent as the Location header when not empty (a redirect)
 };
 
 class LoopbackHttpsServer {
@@ -47,6 +48,8 @@ class LoopbackHttpsServer {
   // Holds the answers of a path until Release (a request that never completes in time).
   void Hold(const std::string& path);
   void Release();
+  // Answers a path 200 and then its body one byte a second, until the client gives up.
+  void Trickle(const std::string& path);
 
   std::vector<ReceivedRequest> Received() const;
   std::size_t ReceivedCount() const;
@@ -59,6 +62,8 @@ class LoopbackHttpsServer {
   std::condition_variable released_;
   std::map<std::string, CannedAnswer> answers_;
   std::set<std::string> heldPaths_;
+  std::set<std::string> tricklingPaths_;
+  bool stopping_ = false;
   std::vector<ReceivedRequest> received_;
 };
 

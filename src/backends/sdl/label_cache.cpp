@@ -9,7 +9,7 @@
 namespace engine::sdl {
 namespace {
 
-constexpr char kMagic[4] = {'R', 'R', 'T', 'X'};
+constexpr char kMagic[4] = {'R', 'R', 'T', '2'};
 // More runs than any label has; a larger count is a damaged file.
 constexpr std::uint32_t kMostPieces = 64;
 constexpr std::uint32_t kLongestKey = 1u << 16;
@@ -21,13 +21,31 @@ struct Header {
   std::int32_t height;
   std::uint32_t keyLength;
   std::uint64_t keyHash;
+  std::uint64_t contentHash;  // ContentHash of everything after the header
 };
-static_assert(sizeof(Header) == 24);
+static_assert(sizeof(Header) == 32);
 
 struct PieceSize {
   std::uint32_t width;
   std::uint32_t height;
 };
+
+PieceSize SizeOf(const SDL_Surface* piece) {
+  return {piece ? static_cast<std::uint32_t>(piece->w) : 0u,
+          piece ? static_cast<std::uint32_t>(piece->h) : 0u};
+}
+
+// What Store writes after the header, hashed as Load reads it back.
+std::uint64_t ContentOf(std::string_view key, const LabelCache::Label& label) {
+  ContentHash content;
+  content.Add(key.data(), key.size());
+  for (const SDL_Surface* piece : label.pieces) {
+    const PieceSize size = SizeOf(piece);
+    content.Add(&size, sizeof size);
+    if (piece) content.AddArgb(piece);
+  }
+  return content.value();
+}
 
 }  // namespace
 
@@ -60,6 +78,8 @@ bool LabelCache::Load(std::string_view key, Label& label) const {
   if (std::fread(kept.data(), 1, kept.size(), file.get()) != kept.size() || kept != key) {
     return false;
   }
+  ContentHash content;
+  content.Add(kept.data(), kept.size());
   label.height = header.height;
   for (std::uint32_t i = 0; i < header.pieces; ++i) {
     PieceSize size{};
@@ -68,9 +88,11 @@ bool LabelCache::Load(std::string_view key, Label& label) const {
       Free(label);
       return false;
     }
+    content.Add(&size, sizeof size);
     SDL_Surface* piece = nullptr;
     if (size.width > 0 && size.height > 0) {
-      piece = ReadArgb(file.get(), static_cast<int>(size.width), static_cast<int>(size.height));
+      piece = ReadArgb(file.get(), static_cast<int>(size.width), static_cast<int>(size.height),
+                       content);
       if (!piece) {
         Free(label);
         return false;
@@ -78,8 +100,8 @@ bool LabelCache::Load(std::string_view key, Label& label) const {
     }
     label.pieces.push_back(piece);
   }
-  // A longer file is no file this cache wrote.
-  if (std::fgetc(file.get()) != EOF) {
+  // A longer file is no file this cache wrote; other pixels than were kept are no label of its.
+  if (std::fgetc(file.get()) != EOF || content.value() != header.contentHash) {
     Free(label);
     return false;
   }
@@ -98,12 +120,12 @@ void LabelCache::Store(std::string_view key, const Label& label) const {
     header.height = label.height;
     header.keyLength = static_cast<std::uint32_t>(key.size());
     header.keyHash = HashOf(key);
+    header.contentHash = ContentOf(key, label);
     bool written = std::fwrite(&header, sizeof header, 1, file) == 1 &&
                    std::fwrite(key.data(), 1, key.size(), file) == key.size();
     for (const SDL_Surface* piece : label.pieces) {
       if (!written) break;
-      const PieceSize size{piece ? static_cast<std::uint32_t>(piece->w) : 0u,
-                           piece ? static_cast<std::uint32_t>(piece->h) : 0u};
+      const PieceSize size = SizeOf(piece);
       written = std::fwrite(&size, sizeof size, 1, file) == 1 && (!piece || WriteArgb(file, piece));
     }
     return written;

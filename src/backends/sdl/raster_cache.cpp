@@ -14,18 +14,19 @@
 namespace engine::sdl {
 namespace {
 
-constexpr char kMagic[4] = {'R', 'R', 'P', 'X'};
+constexpr char kMagic[4] = {'R', 'R', 'P', '2'};
 
 // Written as it lies in memory: a cache is read back on the machine that wrote it.
 struct Header {
   char magic[4];
   std::uint32_t width;
   std::uint32_t height;
-  std::uint32_t unused;  // keeps the hash aligned with no padding in the file
+  std::uint32_t unused;  // keeps the hashes aligned with no padding in the file
   std::uint64_t artHash;
+  std::uint64_t pixelHash;  // ContentHash of the rows
 };
 
-static_assert(sizeof(Header) == 24);
+static_assert(sizeof(Header) == 32);
 
 }  // namespace
 
@@ -72,7 +73,9 @@ RasterCache::Mapped RasterCache::Map(std::string_view art, int width, int height
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.artHash != HashOf(art) ||
       header.width == 0 || header.height == 0 || header.width > kLargestCachedSide ||
       header.height > kLargestCachedSide ||
-      length != sizeof header + std::size_t{header.width} * header.height * 4) {
+      length != sizeof header + std::size_t{header.width} * header.height * 4 ||
+      header.pixelHash !=
+          ContentHashOf(static_cast<const char*>(bytes) + sizeof header, length - sizeof header)) {
     return Mapped();
   }
   mapped.offset_ = sizeof header;
@@ -105,6 +108,9 @@ void RasterCache::Store(std::string_view art, int width, int height, SDL_Surface
     header.width = static_cast<std::uint32_t>(argb->w);
     header.height = static_cast<std::uint32_t>(argb->h);
     header.artHash = HashOf(art);
+    ContentHash pixels;
+    pixels.AddArgb(argb);
+    header.pixelHash = pixels.value();
     return std::fwrite(&header, sizeof header, 1, file) == 1 && WriteArgb(file, argb);
   });
 }

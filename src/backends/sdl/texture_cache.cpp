@@ -6,6 +6,7 @@
 
 #include "backends/sdl/image_library.h"
 #include "backends/sdl/sdl_worker_thread.h"
+#include "backends/sdl/svg_size.h"
 #include "platform/log/log.h"
 #include "platform/storage/text_file.h"
 
@@ -242,10 +243,10 @@ TextureCache::Picture* TextureCache::Open(const std::string& folder, const std::
     return nullptr;
   }
   const bool vector = EndsWith(file, ".svg") || EndsWith(file, ".SVG");
-  // SDL_image keeps a little memory of every SVG it cannot size, so text that is plainly no
-  // SVG never reaches it.
-  if (vector && bytes->find("<svg") == std::string::npos) {
-    MarkBroken(file, path + " holds no SVG");
+  // SDL_image keeps a little memory of every SVG it cannot size: one that names no size never
+  // reaches it.
+  if (vector && !SvgNamesItsSize(*bytes)) {
+    MarkBroken(file, path + " holds no SVG that names its size");
     return nullptr;
   }
   Picture& picture = pictures_[file];

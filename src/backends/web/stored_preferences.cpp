@@ -1,6 +1,9 @@
 #include "backends/web/stored_preferences.h"
 
+#include <emscripten.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,9 @@
 
 namespace engine::web {
 namespace {
+
+constexpr double kFirstRetryMs = 1000;
+constexpr double kLongestRetryMs = 60000;
 
 void MakeFolders(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
@@ -58,14 +64,31 @@ void StoredPreferences::Restore() {
 
 void StoredPreferences::Persist() {
   const Stamp now = Look();
+  if (now == stored_ || now.size < 0 || emscripten_get_now() < retryAtMs_) return;
+  Store(now);
+}
+
+void StoredPreferences::PersistBeforeLeaving() {
+  const Stamp now = Look();
   if (now == stored_ || now.size < 0) return;
+  Store(now);
+}
+
+void StoredPreferences::Store(const Stamp& now) {
   std::string text;
   if (!ReadWhole(path_, text)) {
     Log::Error("StoredPreferences: cannot read " + path_ + " to keep it");
     return;
   }
-  // Unchanged stamp on failure: the next frame tries again.
-  if (rr_web_storage_set(storageKey_.c_str(), text.c_str())) stored_ = now;
+  if (rr_web_storage_set(storageKey_.c_str(), text.c_str())) {
+    stored_ = now;
+    retryPauseMs_ = 0;
+    retryAtMs_ = 0;
+    return;
+  }
+  // Unchanged stamp: a later frame tries again, once the pause is over.
+  retryPauseMs_ = std::min(retryPauseMs_ == 0 ? kFirstRetryMs : retryPauseMs_ * 2, kLongestRetryMs);
+  retryAtMs_ = emscripten_get_now() + retryPauseMs_;
 }
 
 }  // namespace engine::web

@@ -17,8 +17,12 @@ class StoredPreferences {
 
   // Writes the stored copy to the file (making its folder); nothing when none is stored.
   void Restore();
-  // Stores the file when it has changed since the last look; cheap when it has not.
+  // Stores the file when it has changed since the last look; cheap when it has not. After the
+  // page's storage refused it (full, most likely), the next try waits a pause that doubles with
+  // each refusal, from a second up to a minute.
   void Persist();
+  // The same without waiting out a pause: the page is going away.
+  void PersistBeforeLeaving();
 
  private:
   // What a write changes: the store renames a fresh file over the old one.
@@ -29,10 +33,13 @@ class StoredPreferences {
     friend bool operator==(const Stamp&, const Stamp&) = default;
   };
   Stamp Look() const;
+  void Store(const Stamp& now);
 
   std::string path_;
   std::string storageKey_;
   Stamp stored_;
+  double retryPauseMs_ = 0;
+  double retryAtMs_ = 0;
 };
 
 }  // namespace engine::web

@@ -154,7 +154,7 @@ void WebBackend::Present(World& world) {
 
 void WebBackend::KeepPreferences(World& world) {
   if (Preferences* preferences = world.preferences()) preferences->Flush();
-  storedPreferences_.Persist();
+  storedPreferences_.PersistBeforeLeaving();
 }
 
 }  // namespace engine::web

@@ -17,6 +17,7 @@ mergeInto(LibraryManager.library, {
     channels: [],
     unlocked: false,
     suspendedByPage: false,
+    storageRefused: false,
 
     scratchContext: function (width, height) {
       if (!rrWeb.scratch) rrWeb.scratch = document.createElement('canvas');
@@ -409,14 +410,20 @@ mergeInto(LibraryManager.library, {
     return pointer;
   },
 
+  // A full or refused storage is said once, when writes start failing, and once more when one
+  // succeeds again: the game tries again now and then, and each try is no news.
+  rr_web_storage_set__deps: ['$rrWeb'],
   rr_web_storage_set: function (keyPointer, valuePointer) {
     try {
       window.localStorage.setItem(UTF8ToString(keyPointer), UTF8ToString(valuePointer));
-      return 1;
     } catch (e) {
-      console.warn('rabbit-road: storage cannot be written: ' + e);
+      if (!rrWeb.storageRefused) console.warn('rabbit-road: storage cannot be written: ' + e);
+      rrWeb.storageRefused = true;
       return 0;
     }
+    if (rrWeb.storageRefused) console.info('rabbit-road: storage can be written again');
+    rrWeb.storageRefused = false;
+    return 1;
   },
 
   // What the page's tests and figures read: frames run, the script time of recent frames,

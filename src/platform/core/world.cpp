@@ -41,6 +41,7 @@ void World::Step(float seconds) {
     routines_.ResumeReadySources();
   }
   Flush();
+  spriteCatalog_.ReportMissing();
   if (preferences_) preferences_->Tick(clock_.realTime);
   if (frameSink_) frameSink_->Present(*this);
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 #include "platform/core/number_range.h"
 #include "platform/log/log.h"
 #include "platform/storage/text_file.h"
@@ -37,6 +39,7 @@ bool SpriteCatalog::Load(const std::string& path) {
   auto text = ReadTextFile(path);
   if (!text) {
     Log::Error("SpriteCatalog: cannot read " + path + "; no sprites will be drawn");
+    unusableSource_ = path;
     return false;
   }
   return Parse(*text, path);
@@ -48,11 +51,13 @@ bool SpriteCatalog::Parse(std::string_view json, std::string_view sourceName) {
   if (root.is_discarded() || !root.is_object() || !root.contains("sprites") ||
       !root["sprites"].is_object()) {
     Log::Error("SpriteCatalog: " + source + " is not a sprite catalog; no sprites will be drawn");
+    unusableSource_ = source;
     return false;
   }
   // A number the engine cannot draw with refuses the whole file, before anything is taken.
-  const auto refuse = [&source](const std::string& fault) {
+  const auto refuse = [this, &source](const std::string& fault) {
     Log::Error("SpriteCatalog: " + source + ": " + fault + "; no sprites will be drawn");
+    unusableSource_ = source;
     return false;
   };
   float pixelsPerUnit = pixelsPerUnit_;
@@ -63,6 +68,7 @@ bool SpriteCatalog::Parse(std::string_view json, std::string_view sourceName) {
     pixelsPerUnit = root["pixelsPerUnit"].get<float>();
   }
   std::unordered_map<std::string, SpriteInfo> read;
+  std::vector<std::string> skipped;
   for (const auto& [name, entry] : root["sprites"].items()) {
     SpriteInfo info;
     const PairRead size = entry.is_object() && entry.contains("size")
@@ -72,8 +78,7 @@ bool SpriteCatalog::Parse(std::string_view json, std::string_view sourceName) {
       return refuse("sprite '" + name + "' size must be " + kSizes.Describe());
     }
     if (size == PairRead::NotAPair || !entry.contains("file") || !entry["file"].is_string()) {
-      Log::Error("SpriteCatalog: sprite '" + name + "' in " + source +
-                 " needs a file and a size; skipped");
+      skipped.push_back(name);
       continue;
     }
     info.file = entry["file"].get<std::string>();
@@ -83,9 +88,31 @@ bool SpriteCatalog::Parse(std::string_view json, std::string_view sourceName) {
     }
     read[name] = std::move(info);
   }
+  // One line for the file, however many of its entries are short of something.
+  if (skipped.size() == 1) {
+    Log::Error("SpriteCatalog: sprite '" + skipped[0] + "' in " + source +
+               " needs a file and a size; skipped");
+  } else if (!skipped.empty()) {
+    Log::Error("SpriteCatalog: " + std::to_string(skipped.size()) + " sprites in " + source +
+               " need a file and a size ('" + skipped[0] + "' first); skipped");
+  }
   pixelsPerUnit_ = pixelsPerUnit;
   for (auto& [name, info] : read) sprites_[name] = std::move(info);
+  unusableSource_.clear();
   return true;
+}
+
+bool SpriteCatalog::CountMissing(const std::string& name) {
+  if (unusableSource_.empty()) return false;
+  missing_.insert(name);
+  return true;
+}
+
+void SpriteCatalog::ReportMissing() {
+  if (missing_.size() == missingReported_) return;
+  missingReported_ = missing_.size();
+  Log::Error("SpriteCatalog: " + std::to_string(missingReported_) +
+             " sprites asked for are not drawn, since " + unusableSource_ + " could not be used");
 }
 
 const SpriteInfo* SpriteCatalog::Find(const std::string& name) const {

@@ -20,7 +20,7 @@ void SpriteRenderer::SetSprite(std::string_view name) {
   if (name == sprite_) return;
   sprite_.assign(name.data(), name.size());  // reuses its buffer: animation frames change often
   info_ = sprite_.empty() ? nullptr : world().spriteCatalog().Find(sprite_);
-  if (!sprite_.empty() && !info_) {
+  if (!sprite_.empty() && !info_ && !world().spriteCatalog().CountMissing(sprite_)) {
     Log::Error("SpriteRenderer: unknown sprite '" + sprite_ + "' on '" + gameObject().name() +
                "'; nothing is drawn");
   }

@@ -30,7 +30,37 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// 0 when the folder is synced or cannot be synced at all (EINVAL on some file systems).
+int SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+  close(fd);
+  return error;
+}
+
+// 0 when the folder exists or was made with its parents, else the errno of the step that failed.
+int MakeFolders(const std::string& folder) {
+  struct stat info;
+  if (folder.empty() || stat(folder.c_str(), &info) == 0) return 0;
+  // Skips a trailing slash, so "a/b/" has the parent "a".
+  const size_t slash =
+      folder.size() < 2 ? std::string::npos : folder.find_last_of('/', folder.size() - 2);
+  const std::string parent = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : folder.substr(0, slash);
+  if (const int error = MakeFolders(parent)) return error;
+  if (mkdir(folder.c_str(), 0755) != 0) return errno == EEXIST ? 0 : errno;
+  return SyncFolder(parent);
+}
+
 }  // namespace
+
+bool MakeFoldersDurably(const std::string& folder, std::string& problem) {
+  const int error = MakeFolders(folder);
+  if (error != 0) problem = std::strerror(error);
+  return error == 0;
+}
 
 bool WriteFileDurably(const std::string& path, std::string_view bytes, std::string& problem) {
   struct stat info;
@@ -55,14 +85,7 @@ bool WriteFileDurably(const std::string& path, std::string_view bytes, std::stri
     return false;
   }
   // The rename itself lives in the folder: sync it too, or a power cut can undo it.
-  const int folderFd = open(FolderOf(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (folderFd < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  // Some file systems cannot sync a folder at all (EINVAL); the file itself is synced by then.
-  if (fsync(folderFd) != 0 && errno != EINVAL) error = errno;
-  close(folderFd);
+  error = SyncFolder(FolderOf(path));
   if (error != 0) problem = std::strerror(error);
   return error == 0;
 }

@@ -13,4 +13,9 @@ namespace engine {
 // that names something other than a regular file (a folder, a device, a FIFO) is refused.
 bool WriteFileDurably(const std::string& path, std::string_view bytes, std::string& problem);
 
+// Makes `folder` and any missing parents, syncing the parent of each one it made, so a fresh data
+// folder outlives a power cut with the files written into it. False, with `problem`, when a
+// level could not be made.
+bool MakeFoldersDurably(const std::string& folder, std::string& problem);
+
 }  // namespace engine

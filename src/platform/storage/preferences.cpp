@@ -41,20 +41,6 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
-// 0 when the folder exists or was made with its parents, else the errno of the step that failed.
-int MakeFolders(const std::string& folder) {
-  struct stat info;
-  if (folder.empty() || stat(folder.c_str(), &info) == 0) return 0;
-  // Skips a trailing slash, so "a/b/" has the parent "a".
-  const size_t slash =
-      folder.size() < 2 ? std::string::npos : folder.find_last_of('/', folder.size() - 2);
-  if (slash != std::string::npos && slash > 0) {
-    if (const int error = MakeFolders(folder.substr(0, slash))) return error;
-  }
-  if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return errno;
-  return 0;
-}
-
 // The first of <path>.corrupt, <path>.corrupt.1, ... that does not exist yet.
 std::string FreeCorruptName(const std::string& path) {
   std::string candidate = path + ".corrupt";
@@ -173,11 +159,7 @@ bool Preferences::Flush() {
   // A text the game set with broken UTF-8 is written with replacement marks instead of failing.
   const std::string bytes = values_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   std::string problem;
-  if (const int error = MakeFolders(folder_)) {
-    problem = std::strerror(error);
-  } else {
-    WriteFileDurably(path_, bytes, problem);
-  }
+  if (MakeFoldersDurably(folder_, problem)) WriteFileDurably(path_, bytes, problem);
   if (!problem.empty()) {
     Log::Error("Preferences: could not write " + path_ + ": " + problem +
                "; keeping the values in memory");
