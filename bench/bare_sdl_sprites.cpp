@@ -3,16 +3,25 @@
 // copied unscaled with alpha into a 390×844 software frame).
 //
 //   bare_sdl_sprites [SPRITES [FRAMES [DATA_FOLDER]]]
-//   bare_sdl_sprites --replay FILE [FRAMES] [--window] [--vsync]
+//   bare_sdl_sprites --replay FILE [FRAMES] [--window] [--vsync] [--plain]
 //
 // Sprite i is the catalog's (i mod count)-th picture in file order, its pivot at pixel
 // ((i * 37) mod 390, (i * 53) mod 844) from the top-left, drawn back to front in i order.
 //
 // --replay draws the frames of a draw replay that the game's drawn-frame benchmark wrote: the
-// same pictures (their pixels as the game rasterized them), the same calls in the same order
-// with the same tints, clips and rectangles, straight into the window; FRAMES (default: the
-// replay's own count) cycles through them. --window draws into a window on the display with
-// the accelerated renderer, as the game does in a window (--vsync waits for the display).
+// same pictures (their pixels as the game rasterized them) giving the same pixels, the fastest
+// way a careful program would draw them without knowing the frames to come:
+// - the first copies after the clear, when they are see-through tiles of one picture side by
+//   side (the sea), are drawn from that picture blended once over the clear colour, unblended;
+// - when those, or one opaque picture, cover the frame, it is not cleared;
+// - the calls a frame begins with that are the same as the frame before's, when they cost more
+//   than two frame-sized copies, are drawn once into a frame-sized texture and copied from
+//   there for as long as they stay the same;
+// - the clip is set only when it changes.
+// --plain draws every call as recorded instead, each with its tint and clip set around it.
+// FRAMES (default: the replay's own count) cycles through them. --window draws into a window on
+// the display with the accelerated renderer, as the game does in a window (--vsync waits for
+// the display).
 //
 // Prints the time of one frame (clear, every copy, present): mean, min, median and max, and the
 // process's CPU time (user + system) per frame.
@@ -117,6 +126,7 @@ struct Screen {
 struct ScreenKind {
   bool window = false;  // a window on the display, accelerated; else offscreen and software
   bool vsync = false;
+  bool plain = false;  // every call as recorded
 };
 
 // A software renderer on an offscreen window, as the game's headless backend has, or an
@@ -242,6 +252,272 @@ void Draw(SDL_Renderer* renderer, const std::vector<SDL_Texture*>& textures,
   if (op.clipped) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool SameFRect(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool SameOp(const draw_replay::Op& a, const draw_replay::Op& b) {
+  return a.call == b.call && a.picture == b.picture && SameColor(a.color, b.color) &&
+         a.fillBlend == b.fillBlend && a.clipped == b.clipped &&
+         (!a.clipped || SameRect(a.clip, b.clip)) && a.hasSource == b.hasSource &&
+         (!a.hasSource || SameRect(a.source, b.source)) && SameRect(a.target, b.target) &&
+         SameFRect(a.targetF, b.targetF) && a.angle == b.angle && a.hasCentre == b.hasCentre &&
+         a.centre.x == b.centre.x && a.centre.y == b.centre.y && a.flip == b.flip;
+}
+
+double Area(const SDL_Rect& r, int width, int height) {
+  const int w = std::min(r.x + r.w, width) - std::max(r.x, 0);
+  const int h = std::min(r.y + r.h, height) - std::max(r.y, 0);
+  return w > 0 && h > 0 ? static_cast<double>(w) * h : 0;
+}
+double Area(const SDL_FRect& r, int width, int height) {
+  const float w = std::min(r.x + r.w, static_cast<float>(width)) - std::max(r.x, 0.0f);
+  const float h = std::min(r.y + r.h, static_cast<float>(height)) - std::max(r.y, 0.0f);
+  return w > 0 && h > 0 ? static_cast<double>(w) * h : 0;
+}
+
+class FastFrames {
+ public:
+  FastFrames(SDL_Renderer* renderer, const std::vector<SDL_Texture*>& textures,
+             const std::vector<draw_replay::Picture>& pictures, int width, int height)
+      : renderer_(renderer),
+        textures_(textures),
+        pictures_(pictures),
+        width_(width),
+        height_(height) {}
+  ~FastFrames() {
+    if (tile_) SDL_DestroyTexture(tile_);
+    if (layer_) SDL_DestroyTexture(layer_);
+  }
+
+  void Draw(const std::vector<draw_replay::Op>& ops) {
+    // The frame's clear colour, and where its calls begin.
+    SDL_Color clear{0, 0, 0, 255};
+    std::size_t first = 0;
+    if (!ops.empty() && ops[0].call == draw_replay::Call::Clear) {
+      clear = ops[0].color;
+      first = 1;
+    }
+    const std::size_t sea = SeaRun(ops, first);
+    bool covered = false;
+    double seaArea = 0;
+    if (sea > first) {
+      MakeTile(ops[first], clear);
+      for (std::size_t i = first; i < sea; ++i) seaArea += Area(ops[i].target, width_, height_);
+      covered = tile_ && seaArea >= static_cast<double>(width_) * height_;
+    } else if (first < ops.size()) {
+      const draw_replay::Op& op = ops[first];
+      covered = op.call == draw_replay::Call::Copy && !op.clipped &&
+                pictures_[static_cast<std::size_t>(op.picture)].blend == SDL_BLENDMODE_NONE &&
+                op.target.x <= 0 && op.target.y <= 0 && op.target.x + op.target.w >= width_ &&
+                op.target.y + op.target.h >= height_;
+    }
+
+    std::size_t same = 0;
+    if (previous_) {
+      const std::size_t common = std::min(ops.size(), previous_->size());
+      while (same < common && SameOp(ops[same], (*previous_)[same])) ++same;
+    }
+    if (layerCount_ > same) layerCount_ = 0;
+    if (same > layerCount_ &&
+        Cost(ops, layerCount_, same, covered) >=
+            (layerCount_ == 0 ? 2.0 : 0.25) * width_ * height_ &&
+        MakeLayer(ops, same, sea, first, clear, covered)) {
+      layerCount_ = same;
+    }
+    if (layerCount_ > 0) {
+      Unclip();
+      SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+      Calls(ops, layerCount_, ops.size(), sea, first);
+    } else {
+      Calls(ops, 0, ops.size(), sea, first, covered);
+    }
+    Unclip();
+    previous_ = &ops;
+  }
+
+ private:
+  // The end of the run of plain copies of one see-through picture with one tint, none over
+  // another, that the frame begins with after its clear.
+  std::size_t SeaRun(const std::vector<draw_replay::Op>& ops, std::size_t first) const {
+    std::size_t end = first;
+    for (; end < ops.size(); ++end) {
+      const draw_replay::Op& op = ops[end];
+      if (op.call != draw_replay::Call::Copy || op.clipped ||
+          pictures_[static_cast<std::size_t>(op.picture)].blend != SDL_BLENDMODE_BLEND ||
+          op.picture != ops[first].picture || !SameColor(op.color, ops[first].color)) {
+        break;
+      }
+      bool overlaps = false;
+      for (std::size_t j = first; j < end && !overlaps; ++j) {
+        overlaps = SDL_HasIntersection(&ops[j].target, &op.target) == SDL_TRUE;
+      }
+      if (overlaps) break;
+    }
+    return end;
+  }
+
+  void MakeTile(const draw_replay::Op& op, SDL_Color clear) {
+    if (tile_ && tilePicture_ == op.picture && SameColor(tileMod_, op.color) &&
+        SameColor(tileClear_, clear)) {
+      return;
+    }
+    const draw_replay::Picture& picture = pictures_[static_cast<std::size_t>(op.picture)];
+    if (tile_ && (tileWidth_ != picture.width || tileHeight_ != picture.height)) {
+      SDL_DestroyTexture(tile_);
+      tile_ = nullptr;
+    }
+    if (!tile_) {
+      tile_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                picture.width, picture.height);
+      if (!tile_) return;
+      SDL_SetTextureBlendMode(tile_, SDL_BLENDMODE_NONE);
+      tileWidth_ = picture.width;
+      tileHeight_ = picture.height;
+    }
+    SDL_Texture* source = textures_[static_cast<std::size_t>(op.picture)];
+    SDL_SetRenderTarget(renderer_, tile_);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureColorMod(source, op.color.r, op.color.g, op.color.b);
+    SDL_SetTextureAlphaMod(source, op.color.a);
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    tilePicture_ = op.picture;
+    tileMod_ = op.color;
+    tileClear_ = clear;
+  }
+
+  bool MakeLayer(const std::vector<draw_replay::Op>& ops, std::size_t count, std::size_t sea,
+                 std::size_t first, SDL_Color clear, bool covered) {
+    if (!layer_) {
+      layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 width_, height_);
+      if (!layer_) return false;
+      SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    }
+    SDL_SetRenderTarget(renderer_, layer_);
+    if (!covered) {
+      SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+      SDL_RenderClear(renderer_);
+    }
+    Calls(ops, 0, count, sea, first, true);
+    Unclip();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return true;
+  }
+
+  // Draws ops[from, to): the sea from its tile, the clear only when nothing covers the frame.
+  void Calls(const std::vector<draw_replay::Op>& ops, std::size_t from, std::size_t to,
+             std::size_t sea, std::size_t first, bool skipClear = true) {
+    for (std::size_t i = from; i < to; ++i) {
+      const draw_replay::Op& op = ops[i];
+      if (op.call == draw_replay::Call::Clear) {
+        if (skipClear) continue;
+        SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+        SDL_RenderClear(renderer_);
+        continue;
+      }
+      Clip(op);
+      if (i >= first && i < sea && tile_) {
+        SDL_RenderCopy(renderer_, tile_, op.hasSource ? &op.source : nullptr, &op.target);
+        continue;
+      }
+      Call(op);
+    }
+  }
+
+  void Call(const draw_replay::Op& op) {
+    using draw_replay::Call;
+    const SDL_Color& c = op.color;
+    if (op.call == Call::FillF) {
+      SDL_SetRenderDrawBlendMode(renderer_, op.fillBlend);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &op.targetF);
+      return;
+    }
+    SDL_Texture* texture = textures_[static_cast<std::size_t>(op.picture)];
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const SDL_Rect* source = op.hasSource ? &op.source : nullptr;
+    if (op.call == Call::Copy) {
+      SDL_RenderCopy(renderer_, texture, source, &op.target);
+    } else if (op.call == Call::CopyF) {
+      SDL_RenderCopyF(renderer_, texture, source, &op.targetF);
+    } else {
+      SDL_RenderCopyExF(renderer_, texture, source, &op.targetF, op.angle,
+                        op.hasCentre ? &op.centre : nullptr,
+                        static_cast<SDL_RendererFlip>(op.flip));
+    }
+  }
+
+  void Clip(const draw_replay::Op& op) {
+    if (op.clipped == clipped_ && (!op.clipped || SameRect(op.clip, clip_))) return;
+    SDL_RenderSetClipRect(renderer_, op.clipped ? &op.clip : nullptr);
+    clipped_ = op.clipped;
+    clip_ = op.clip;
+  }
+  void Unclip() {
+    if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+  }
+
+  // Pixels weighed by how SDL's software renderer draws them: rows moved, pixels blended,
+  // pixels modulated, stretched or turned.
+  double Cost(const std::vector<draw_replay::Op>& ops, std::size_t from, std::size_t to,
+              bool covered) const {
+    double cost = 0;
+    for (std::size_t i = from; i < to; ++i) {
+      const draw_replay::Op& op = ops[i];
+      switch (op.call) {
+        case draw_replay::Call::Clear:
+          cost += covered ? 0 : 0.5 * width_ * height_;
+          break;
+        case draw_replay::Call::Copy: {
+          const bool opaque =
+              pictures_[static_cast<std::size_t>(op.picture)].blend == SDL_BLENDMODE_NONE;
+          const bool plain =
+              op.color.r == 255 && op.color.g == 255 && op.color.b == 255 && op.color.a == 255;
+          cost += (opaque ? 1 : plain ? 2.5 : 5) * Area(op.target, width_, height_);
+          break;
+        }
+        case draw_replay::Call::CopyF:
+          cost += 5 * Area(op.targetF, width_, height_);
+          break;
+        case draw_replay::Call::CopyExF:
+          cost += 8 * Area(op.targetF, width_, height_);
+          break;
+        case draw_replay::Call::FillF:
+          cost += 2 * Area(op.targetF, width_, height_);
+          break;
+      }
+    }
+    return cost;
+  }
+
+  SDL_Renderer* renderer_;
+  const std::vector<SDL_Texture*>& textures_;
+  const std::vector<draw_replay::Picture>& pictures_;
+  int width_;
+  int height_;
+  SDL_Texture* tile_ = nullptr;
+  int tileWidth_ = 0;
+  int tileHeight_ = 0;
+  int tilePicture_ = -1;
+  SDL_Color tileMod_{};
+  SDL_Color tileClear_{};
+  SDL_Texture* layer_ = nullptr;
+  std::size_t layerCount_ = 0;
+  const std::vector<draw_replay::Op>* previous_ = nullptr;
+  bool clipped_ = false;
+  SDL_Rect clip_{};
+};
+
 int DrawReplay(const std::string& path, int frames, ScreenKind kind) {
   std::string error;
   std::optional<draw_replay::Replay> replay = draw_replay::Read(path, error);
@@ -264,13 +540,18 @@ int DrawReplay(const std::string& path, int frames, ScreenKind kind) {
     return 1;
   }
 
+  FastFrames fast(screen.renderer, textures, replay->pictures, replay->width, replay->height);
   std::vector<double> times(static_cast<std::size_t>(frames));
   const double cpuStart = CpuSeconds();
   const Uint64 start = SDL_GetPerformanceCounter();
   for (int frame = 0; frame < frames; ++frame) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();
-    for (const draw_replay::Op& op : replay->frames[static_cast<std::size_t>(frame % recorded)]) {
-      Draw(screen.renderer, textures, op);
+    const std::vector<draw_replay::Op>& ops =
+        replay->frames[static_cast<std::size_t>(frame % recorded)];
+    if (kind.plain) {
+      for (const draw_replay::Op& op : ops) Draw(screen.renderer, textures, op);
+    } else {
+      fast.Draw(ops);
     }
     SDL_RenderPresent(screen.renderer);
     // Events are pumped as any windowed program must, or the window stops being drawn.
@@ -281,12 +562,13 @@ int DrawReplay(const std::string& path, int frames, ScreenKind kind) {
   const double cpu = CpuSeconds() - cpuStart;
   std::sort(times.begin(), times.end());
   std::printf(
-      "bare_sdl_sprites: replay of %d frames at %dx%d (%s%s), %.1f calls and %zu pictures, %d "
+      "bare_sdl_sprites: replay of %d frames at %dx%d (%s%s%s), %.1f calls and %zu pictures, %d "
       "frames drawn; ms per frame: mean %.3f min %.3f median %.3f max %.3f; cpu %.3f ms per "
       "frame (%.1f MB of calls held)\n",
       recorded, replay->width, replay->height, info.name, kind.vsync ? ", vsync" : "",
-      static_cast<double>(calls) / recorded, textures.size(), frames, seconds * 1000.0 / frames,
-      times.front() * 1e3, times[times.size() / 2] * 1e3, times.back() * 1e3, cpu * 1000.0 / frames,
+      kind.plain ? ", plain" : "", static_cast<double>(calls) / recorded, textures.size(), frames,
+      seconds * 1000.0 / frames, times.front() * 1e3, times[times.size() / 2] * 1e3,
+      times.back() * 1e3, cpu * 1000.0 / frames,
       static_cast<double>(calls * sizeof(draw_replay::Op)) / (1024.0 * 1024.0));
 
   for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
@@ -306,13 +588,17 @@ int main(int argc, char** argv) {
         kind.window = true;
       } else if (std::strcmp(argv[i], "--vsync") == 0) {
         kind.vsync = true;
+      } else if (std::strcmp(argv[i], "--plain") == 0) {
+        kind.plain = true;
       } else {
         frames = std::atoi(argv[i]);
         ok = frames > 0;
       }
     }
     if (!ok) {
-      std::fprintf(stderr, "usage: bare_sdl_sprites --replay FILE [FRAMES] [--window] [--vsync]\n");
+      std::fprintf(
+          stderr,
+          "usage: bare_sdl_sprites --replay FILE [FRAMES] [--window] [--vsync] [--plain]\n");
       return 2;
     }
     return DrawReplay(argv[2], frames, kind);

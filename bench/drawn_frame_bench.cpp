@@ -15,13 +15,19 @@
 // Counters: frame_ms is the mean frame, min_ms, median_ms and max_ms spread it out,
 // present_ms is the mean share of the backend's Present, frames the frames of one pass.
 //
+// DrawnHome/S/W times kHomeFrames frames of the "Home" scene of a player with a best of
+// 180 once every carrot of the pile sleeps (settling it is not timed), pass after pass on the
+// same scene.
+//
 // VsyncedWindowCpu/S plays the session's first kSessionFrames frames once in a window at scale S
 // with vsync on, as a player sees them: cpu_ms is the process's user + system time per frame,
 // frame_ms the wall time per frame.
 //
 // With RR_DRAW_REPLAY_DIR set, the untimed pass also writes the SDL calls of its frames there
-// (level_N.replay, session.replay; _x3 at scale 3, _window in a window) for bare_sdl_sprites
-// --replay, the same frames drawn by a bare SDL program.
+// (level_N.replay, session.replay, home.replay; _x3 at scale 3, _window in a window) for
+// bare_sdl_sprites --replay, the same frames drawn by a bare SDL program. They are drawn call
+// by call for it, with nothing kept between frames: how to draw them fastest is the bare
+// program's own business.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +52,7 @@ using bench_support::GameRun;
 
 constexpr int kPlayFrames = 300;
 constexpr int kSessionFrames = 600;
+constexpr int kHomeFrames = 300;
 
 // A window needs a display; SDL's offscreen and dummy drivers have none to show it on.
 bool HasDisplay() {
@@ -99,11 +106,43 @@ struct Window {
   std::string replayName;
 };
 
+// Where the drawn frames go while a recording runs: written down call by call, nothing kept.
+class Recording {
+ public:
+  Recording(OpenBackend& backend, bool record) : backend_(backend), record_(record) {}
+  void Begin() {
+    if (!record_) return;
+    KeepLayers(false);
+    sdl_call_recorder::Begin();
+  }
+  void End(const std::string& name) {
+    if (!record_) return;
+    const draw_replay::Replay replay = sdl_call_recorder::End();
+    KeepLayers(true);
+    const std::string path = *ReplayFolder() + "/" + name;
+    std::string error;
+    if (draw_replay::Write(replay, path, error)) {
+      std::fprintf(stderr, "drawn_frame_bench: %zu frames, %zu pictures in %s\n",
+                   replay.frames.size(), replay.pictures.size(), path.c_str());
+    } else {
+      std::fprintf(stderr, "drawn_frame_bench: %s\n", error.c_str());
+    }
+  }
+
+ private:
+  void KeepLayers(bool keep) {
+    if (auto* renderer = backend_.sdl.frameRenderer()) renderer->KeepLayers(keep);
+  }
+  OpenBackend& backend_;
+  bool record_;
+};
+
 // One pass: a fresh scene stepped untimed up to the window, then the window's frames timed.
 PassTimes RunPass(OpenBackend& backend, const Window& window, bool record) {
   bench_support::TimedBackend timed(backend.sdl);
+  Recording recording(backend, record);
   PassTimes times;
-  const auto timedStep = [&](GameRun& run) {
+  const auto timedStep = [&](auto& run) {
     const double presentBefore = timed.seconds;
     const auto start = std::chrono::steady_clock::now();
     run.Step();
@@ -115,28 +154,54 @@ PassTimes RunPass(OpenBackend& backend, const Window& window, bool record) {
   };
   const auto timedFrames = [&] { return static_cast<int>(times.frames.size()); };
 
-  if (record && window.fromStart) sdl_call_recorder::Begin();
+  if (window.fromStart) recording.Begin();
   GameRun run(timed, window.level);
   if (window.fromStart) {
     // The scene's first frame, which builds it, is not timed; it is recorded.
     while (timedFrames() + 1 < window.frames) timedStep(run);
   } else {
     while (!GameRun::Playing()) run.Step();
-    if (record) sdl_call_recorder::Begin();
+    recording.Begin();
     while (timedFrames() < window.frames && GameRun::Playing()) timedStep(run);
   }
-  if (record) {
-    const draw_replay::Replay replay = sdl_call_recorder::End();
-    const std::string path = *ReplayFolder() + "/" + window.replayName;
-    std::string error;
-    if (draw_replay::Write(replay, path, error)) {
-      std::fprintf(stderr, "drawn_frame_bench: %zu frames, %zu pictures in %s\n",
-                   replay.frames.size(), replay.pictures.size(), path.c_str());
-    } else {
-      std::fprintf(stderr, "drawn_frame_bench: %s\n", error.c_str());
-    }
-  }
+  recording.End(window.replayName);
   return times;
+}
+
+void SetCounters(benchmark::State& state, PassTimes& total) {
+  std::vector<double>& all = total.frames;
+  if (all.empty()) return;
+  std::sort(all.begin(), all.end());
+  const double frames = static_cast<double>(all.size());
+  state.counters["frame_ms"] = total.seconds * 1e3 / frames;
+  state.counters["min_ms"] = all.front() * 1e3;
+  state.counters["median_ms"] = all[all.size() / 2] * 1e3;
+  state.counters["max_ms"] = all.back() * 1e3;
+  state.counters["present_ms"] = total.present * 1e3 / frames;
+  state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+
+// The suffix of a replay's name: _x3 at scale 3, _window in a window.
+std::string ReplaySuffix(int scale, bool inWindow) {
+  return std::string(scale > 1 ? "_x" + std::to_string(scale) : "") + (inWindow ? "_window" : "");
+}
+
+// The backend for a benchmark's arguments, or null with the benchmark skipped.
+std::unique_ptr<OpenBackend> OpenFor(benchmark::State& state, int scale, bool inWindow) {
+  if (inWindow && !HasDisplay()) {
+    state.SkipWithError("no display for a window");
+    return nullptr;
+  }
+  auto backend = std::make_unique<OpenBackend>(scale, inWindow);
+  if (!backend->ok) {
+    state.SkipWithError("no SDL renderer");
+    return nullptr;
+  }
+  if (inWindow && !backend->accelerated) {
+    state.SkipWithError("no accelerated renderer in a window (no display?)");
+    return nullptr;
+  }
+  return backend;
 }
 
 // state.range(0) is the level (a session starts at level 1, as the app does), range(1) the
@@ -145,26 +210,14 @@ void DrawnFrame(benchmark::State& state, bool session) {
   const int level = static_cast<int>(state.range(0));
   const int scale = static_cast<int>(state.range(1));
   const bool inWindow = state.range(2) != 0;
-  const std::string suffix =
-      std::string(scale > 1 ? "_x" + std::to_string(scale) : "") + (inWindow ? "_window" : "");
+  const std::string suffix = ReplaySuffix(scale, inWindow);
   const Window window = session
                             ? Window{level, true, kSessionFrames, "session" + suffix + ".replay"}
                             : Window{level, false, kPlayFrames,
                                      "level_" + std::to_string(level) + suffix + ".replay"};
-  if (inWindow && !HasDisplay()) {
-    state.SkipWithError("no display for a window");
-    return;
-  }
   const bench_support::QuietLog quiet;
-  auto backend = std::make_unique<OpenBackend>(scale, inWindow);
-  if (!backend->ok) {
-    state.SkipWithError("no SDL renderer");
-    return;
-  }
-  if (inWindow && !backend->accelerated) {
-    state.SkipWithError("no accelerated renderer in a window (no display?)");
-    return;
-  }
+  auto backend = OpenFor(state, scale, inWindow);
+  if (!backend) return;
   // Google Benchmark may call this more than once; one recording of the frames is enough.
   static std::set<std::string> recorded;
   RunPass(*backend, window,
@@ -179,16 +232,53 @@ void DrawnFrame(benchmark::State& state, bool session) {
     total.frames.insert(total.frames.end(), pass.frames.begin(), pass.frames.end());
   }
   backend.reset();
-  std::vector<double>& all = total.frames;
-  if (all.empty()) return;
-  std::sort(all.begin(), all.end());
-  const double frames = static_cast<double>(all.size());
-  state.counters["frame_ms"] = total.seconds * 1e3 / frames;
-  state.counters["min_ms"] = all.front() * 1e3;
-  state.counters["median_ms"] = all[all.size() / 2] * 1e3;
-  state.counters["max_ms"] = all.back() * 1e3;
-  state.counters["present_ms"] = total.present * 1e3 / frames;
-  state.counters["frames"] = frames / static_cast<double>(state.iterations());
+  SetCounters(state, total);
+}
+
+// state.range(0) is the device pixels per point, range(1) 1 for a window.
+void DrawnHome(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const bool inWindow = state.range(1) != 0;
+  const bench_support::QuietLog quiet;
+  auto backend = OpenFor(state, scale, inWindow);
+  if (!backend) return;
+  bench_support::TimedBackend timed(backend->sdl);
+  auto run = std::make_unique<bench_support::HomeRun>(timed);
+  if (!run->SettlePile()) {
+    state.SkipWithError("the pile never came to rest");
+    return;
+  }
+  const auto pass = [&] {
+    PassTimes times;
+    for (int frame = 0; frame < kHomeFrames; ++frame) {
+      const double presentBefore = timed.seconds;
+      const auto start = std::chrono::steady_clock::now();
+      run->Step();
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      times.seconds += seconds;
+      times.present += timed.seconds - presentBefore;
+      times.frames.push_back(seconds);
+    }
+    return times;
+  };
+  static std::set<std::string> recorded;
+  const std::string name = "home" + ReplaySuffix(scale, inWindow) + ".replay";
+  Recording recording(*backend, sdl_call_recorder::enabled() && recorded.insert(name).second);
+  recording.Begin();
+  pass();
+  recording.End(name);
+  PassTimes total;
+  for (auto _ : state) {
+    const PassTimes times = pass();
+    state.SetIterationTime(times.seconds);
+    total.seconds += times.seconds;
+    total.present += times.present;
+    total.frames.insert(total.frames.end(), times.frames.begin(), times.frames.end());
+  }
+  run.reset();
+  backend.reset();
+  SetCounters(state, total);
 }
 
 void VsyncedWindowCpu(benchmark::State& state) {
@@ -238,6 +328,14 @@ BENCHMARK_CAPTURE(DrawnFrame, play, false)
     ->Args({10, 3, 0})
     ->Args({10, 1, 1})
     ->Args({10, 3, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawnHome)
+    ->ArgNames({"scale", "window"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({1, 1})
+    ->Args({3, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DrawnFrame, session, true)

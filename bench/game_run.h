@@ -1,11 +1,16 @@
 // The "Game" scene as the app runs it, for the frame benchmarks: the shared random generator
 // seeded, the game's data folder, the bot swiping along the road, and the level of the first
-// road chosen before it is built.
+// road chosen before it is built. And the "Home" scene of a player with a best of 180, the
+// full pile of rescued carrots.
 #pragma once
+
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "app/autoplay.h"
@@ -19,8 +24,11 @@
 #include "platform/frame/world_setup.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/storage/preferences.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 
 namespace bench_support {
 
@@ -92,6 +100,47 @@ class GameRun {
   engine::Backend& backend_;
   rabbit::Autoplay bot_;
   const engine::FrameInputHook feedBot_ = [this](engine::Input& input) { bot_.Feed(input); };
+};
+
+// The preferences live in a folder of their own, removed with the run.
+class HomeRun {
+ public:
+  explicit HomeRun(engine::Backend& backend) : backend_(backend) {
+    char folder[] = "/tmp/rabbit-road-home-run-XXXXXX";
+    folder_ = mkdtemp(folder) ? folder : "/tmp";
+    preferences_ = std::make_unique<engine::Preferences>(folder_);
+    preferences_->SetInt("best", 180);
+    engine::Random::Seed(1);
+    engine::SetUpWorld(world, backend_, rabbit::GameWorldSetup(preferences_.get()));
+    world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
+    world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
+    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
+    world.LoadScene(rabbit::kHomeSceneName);
+    Step();
+  }
+  HomeRun(const HomeRun&) = delete;
+  HomeRun& operator=(const HomeRun&) = delete;
+  ~HomeRun() {
+    world.SetPreferences(nullptr);
+    preferences_.reset();
+    std::remove((folder_ + "/preferences.json").c_str());
+    std::remove(folder_.c_str());
+  }
+
+  void Step() { engine::RunFrame(world, backend_); }
+  std::size_t Awake() { return world.physics().AwakeBodyCount(); }
+  // Steps until every carrot sleeps, at most a minute of frames; false if they never do.
+  bool SettlePile() {
+    for (int i = 0; i < 60 * 60 && Awake() > 0; ++i) Step();
+    return Awake() == 0;
+  }
+
+  engine::World world;
+
+ private:
+  engine::Backend& backend_;
+  std::string folder_;
+  std::unique_ptr<engine::Preferences> preferences_;
 };
 
 }  // namespace bench_support

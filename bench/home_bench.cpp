@@ -8,53 +8,20 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <string>
 
-#include "app/game_setup.h"
 #include "backends/null/null_backend.h"
 #include "game_run.h"
-#include "platform/core/random.h"
-#include "platform/frame/run_frame.h"
-#include "platform/storage/preferences.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
 
 namespace {
 
-// A player with a best of 180: the full pile. The preferences live in a folder of their own.
-class HomeRun {
+// A player with a best of 180 on the null backend, which is made first.
+struct NullBackendHolder {
+  engine::NullBackend backend;
+};
+class HomeRun : private NullBackendHolder, public bench_support::HomeRun {
  public:
-  HomeRun() {
-    char folder[] = "/tmp/rabbit-road-home-bench-XXXXXX";
-    folder_ = mkdtemp(folder) ? folder : "/tmp";
-    preferences_ = std::make_unique<engine::Preferences>(folder_);
-    preferences_->SetInt("best", 180);
-    engine::Random::Seed(1);
-    engine::SetUpWorld(world, backend_, rabbit::GameWorldSetup(preferences_.get()));
-    world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
-    world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
-    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-    world.LoadScene(rabbit::kHomeSceneName);
-    Step();
-  }
-  ~HomeRun() {
-    world.SetPreferences(nullptr);
-    std::remove((folder_ + "/preferences.json").c_str());
-    std::remove(folder_.c_str());
-  }
-
-  void Step() { engine::RunFrame(world, backend_); }
-  std::size_t Awake() { return world.physics().AwakeBodyCount(); }
-
-  engine::World world;
-
- private:
-  std::string folder_;
-  std::unique_ptr<engine::Preferences> preferences_;
-  engine::NullBackend backend_;
+  HomeRun() : bench_support::HomeRun(backend) {}
 };
 
 double Microseconds(std::chrono::steady_clock::duration d) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -8,11 +7,9 @@
 #include "board_handlers.h"
 #include "board_settings.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace board {
+
+class HttpService;
 
 // The service on the network: HTTPS with the configured certificate, or plain HTTP for a
 // proxy in front, with the request limits of the settings.
@@ -23,12 +20,12 @@ class BoardServer {
   static std::unique_ptr<BoardServer> Create(const BoardSettings& settings, std::string& error);
   ~BoardServer();
 
-  int port() const { return port_; }
+  int port() const;
   // "https://127.0.0.1:PORT" or "http://…": what the game's settings point at.
   std::string baseUrl() const;
   // Serves on this thread until Stop.
   bool Run();
-  // Serves on a thread of its own; returns once requests are taken.
+  // Serves on a thread of its own; requests are taken at once.
   void Start();
   // Ends Run or Start, or keeps a Run still to come from serving; safe from any thread.
   void Stop();
@@ -38,11 +35,7 @@ class BoardServer {
 
   BoardSettings settings_;
   std::unique_ptr<BoardHandlers> handlers_;
-  std::unique_ptr<httplib::Server> http_;
-  int port_ = 0;
-  std::atomic<bool> stopRequested_ = false;
-  std::atomic<bool> runStarted_ = false;
-  std::atomic<bool> runEnded_ = false;
+  std::unique_ptr<HttpService> http_;
   std::thread thread_;
 };
 

@@ -29,6 +29,17 @@ bool ReadInt(const json& object, const char* name, int& target, int lowest, int 
   return true;
 }
 
+bool ReadStrings(const json& object, const char* name, std::vector<std::string>& target) {
+  if (!object.contains(name)) return true;
+  const json& values = object[name];
+  if (!values.is_array()) return false;
+  for (const json& value : values) {
+    if (!value.is_string()) return false;
+    target.push_back(value.get<std::string>());
+  }
+  return true;
+}
+
 bool ReadObject(const json& object, const char* name, const json*& target) {
   static const json empty = json::object();
   target = &empty;
@@ -75,20 +86,28 @@ std::optional<BoardSettings> ReadBoardSettings(const std::string& path, std::str
   ok = ok && ReadString(*redis, "host", settings.redis.host) &&
        ReadInt(*redis, "port", settings.redis.port, 1, 65535) &&
        ReadInt(*redis, "connections", settings.redis.connections, 1, 256) &&
-       ReadString(*redis, "keyPrefix", settings.redis.keyPrefix);
+       ReadString(*redis, "keyPrefix", settings.redis.keyPrefix) &&
+       ReadString(*redis, "primaryName", settings.redis.primaryName) &&
+       ReadInt(*redis, "waitMilliseconds", settings.redis.waitMilliseconds, 1, 60000) &&
+       ReadStrings(*redis, "sentinels", settings.redis.sentinels);
+  // With sentinels, a failover must not lose what was acknowledged: one replica at least.
+  if (!settings.redis.sentinels.empty()) settings.redis.waitReplicas = 1;
+  ok = ok && ReadInt(*redis, "waitReplicas", settings.redis.waitReplicas, 0, 64);
   ok = ok && ReadString(*country, "default", settings.country.defaultCountry) &&
        ReadString(*country, "geoipFile", settings.country.geoipFile) &&
        ReadString(*country, "geoipV6File", settings.country.geoipV6File);
-  if (ok && country->contains("trustedProxies")) {
-    const json& proxies = (*country)["trustedProxies"];
-    ok = proxies.is_array();
-    for (const json& proxy : ok ? proxies : json::array()) {
-      if (!proxy.is_string()) ok = false;
-      if (ok) settings.country.trustedProxies.push_back(proxy.get<std::string>());
-    }
-  }
+  ok = ok && ReadStrings(*country, "trustedProxies", settings.country.trustedProxies);
   ok = ok && ReadInt(*limits, "maxNameBytes", settings.limits.maxNameBytes, 1, 4096) &&
+       ReadInt(*limits, "handshakeTimeoutSeconds", settings.limits.handshakeTimeoutSeconds, 1,
+               300) &&
        ReadInt(*limits, "readTimeoutSeconds", settings.limits.readTimeoutSeconds, 1, 300) &&
+       ReadInt(*limits, "bodyTimeoutSeconds", settings.limits.bodyTimeoutSeconds, 1, 300) &&
+       ReadInt(*limits, "writeTimeoutSeconds", settings.limits.writeTimeoutSeconds, 1, 300) &&
+       ReadInt(*limits, "idleTimeoutSeconds", settings.limits.idleTimeoutSeconds, 1, 3600) &&
+       ReadInt(*limits, "maxConnections", settings.limits.maxConnections, 1, 1 << 20) &&
+       ReadInt(*limits, "maxConnectionsPerAddress", settings.limits.maxConnectionsPerAddress, 1,
+               1 << 20) &&
+       ReadInt(*limits, "ioThreads", settings.limits.ioThreads, 0, 256) &&
        ReadInt(*limits, "threads", settings.limits.threads, 1, 1024) &&
        ReadInt(*limits, "maxBodyBytes", settings.limits.maxBodyBytes, 0, 1 << 20);
   if (!ok) {

@@ -15,8 +15,16 @@ struct SqliteSettings {
 };
 
 struct RedisSettings {
-  std::string host = "127.0.0.1";
+  std::string host = "127.0.0.1";  // the one Redis, when no sentinels are named
   int port = 6379;
+  // "host:port" of each sentinel; when named, the primary is the one they name, and the
+  // service follows them through a failover.
+  std::vector<std::string> sentinels;
+  std::string primaryName = "rabbitroad";  // the name the sentinels monitor the primary under
+  // A submission is acknowledged only once this many replicas have it (1 with sentinels unless
+  // set), waiting at most waitMilliseconds; otherwise it is refused with 503.
+  int waitReplicas = 0;
+  int waitMilliseconds = 1000;
   int connections = 64;  // as many as the connections served at once, so no request waits for one
   std::string keyPrefix = "rr";
 };
@@ -30,8 +38,17 @@ struct CountrySettings {
 
 struct LimitSettings {
   int maxNameBytes = 128;
-  int readTimeoutSeconds = 5;  // a client slower than this between reads is dropped
-  int threads = 64;            // connections served at once
+  // Deadlines, in seconds, each for one phase of a connection: a client slower than this is
+  // dropped (a late head or body gets 408 first).
+  int handshakeTimeoutSeconds = 10;    // the TLS handshake
+  int readTimeoutSeconds = 5;          // a request head, from its first byte (or the connection)
+  int bodyTimeoutSeconds = 10;         // a request body, after its head
+  int writeTimeoutSeconds = 10;        // an answer, to a client that does not read it
+  int idleTimeoutSeconds = 30;         // between keep-alive requests
+  int maxConnections = 20000;          // open at once, in all
+  int maxConnectionsPerAddress = 256;  // open at once from one client address
+  int ioThreads = 0;                   // event loops; 0: one per processor
+  int threads = 64;                    // requests that wait for the store at once
   int maxBodyBytes = 1024;
 };
 

@@ -71,6 +71,7 @@ Certificate MakeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer,
 }  // namespace
 
 bool WriteLocalCertificate(const std::string& folder, std::string& error) {
+  if (!MakeKeyFolder(folder, error)) return false;
   const Key authorityKey(EVP_EC_gen("P-256"));
   const Key serverKey(EVP_EC_gen("P-256"));
   if (!authorityKey || !serverKey) {

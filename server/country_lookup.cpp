@@ -4,9 +4,10 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "service_log.h"
 
 namespace board {
 
@@ -48,10 +49,8 @@ GeoIP* OpenDatabase(const std::string& path) {
   if (path.empty()) return nullptr;
   GeoIP* database = GeoIP_open(path.c_str(), GEOIP_MEMORY_CACHE | GEOIP_SILENCE);
   if (!database) {
-    std::fprintf(stderr,
-                 "rabbit-road-board: no country database at '%s'; every caller gets "
-                 "the default country\n",
-                 path.c_str());
+    LogLine("no country database at " + path,
+            "no country database at '" + path + "'; every caller gets the default country");
   }
   return database;
 }

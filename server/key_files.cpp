@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <openssl/bio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,21 @@ bool WriteNewFile(const std::string& path, const std::string& text, mode_t mode,
   ::close(file);
   if (!ok) error = "cannot write '" + path + "'";
   return ok;
+}
+
+bool MakeKeyFolder(const std::string& folder, std::string& error) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    error = "'" + folder + "' is not a folder";
+    return false;
+  }
+  // The private keys land here: no one but the owner may even list it, whatever the umask.
+  if (::mkdir(folder.c_str(), 0700) != 0 || ::chmod(folder.c_str(), 0700) != 0) {
+    error = "cannot make the folder '" + folder + "': " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 std::string PemText(const std::function<int(BIO*)>& write) {

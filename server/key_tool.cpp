@@ -37,6 +37,7 @@ bool Component(EVP_PKEY* key, const char* name, int paddedBytes, std::string& ba
 }  // namespace
 
 bool WriteKeyPair(const std::string& folder, std::string& error) {
+  if (!MakeKeyFolder(folder, error)) return false;
   constexpr int kModulusBytes = 256;
   constexpr int kHalfBytes = kModulusBytes / 2;
   EVP_PKEY* key = EVP_RSA_gen(kModulusBytes * 8);

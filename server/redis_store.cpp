@@ -2,8 +2,10 @@
 
 #include <hiredis.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <thread>
+
+#include "service_log.h"
 
 namespace board {
 
@@ -22,7 +24,7 @@ constexpr const char* kSubmitScript =
     "return rose\n";
 
 // KEYS: board, names, regions. ARGV: how many. One round trip gives the ranked ids with their
-// scores, names and regions.
+// scores, names and regions. It only reads, so a replica runs it too.
 constexpr const char* kTopScript =
     "local ranked = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')\n"
     "if #ranked == 0 then return {ranked, {}, {}} end\n"
@@ -31,10 +33,15 @@ constexpr const char* kTopScript =
     "return {ranked, redis.call('HMGET', KEYS[2], unpack(ids)),\n"
     "        redis.call('HMGET', KEYS[3], unpack(ids))}\n";
 
+// A primary lost with its machine does not refuse a connection: it never answers.
+constexpr auto kConnectTimeout = std::chrono::milliseconds(1000);
+constexpr int kServerShift = 40;  // the version's low bits count submissions
+
 struct ReplyDeleter {
   void operator()(redisReply* reply) const { freeReplyObject(reply); }
 };
 using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+using Commands = std::vector<std::vector<std::string>>;
 
 std::string ReplyText(const redisReply* reply) {
   return reply && reply->type == REDIS_REPLY_STRING ? std::string(reply->str, reply->len)
@@ -43,32 +50,56 @@ std::string ReplyText(const redisReply* reply) {
 
 }  // namespace
 
-// One connection to Redis; it reconnects on its next use after a fault.
+// One connection to Redis: to the primary, found again after each fault, or to one fixed
+// replica for reads.
 class RedisConnection {
  public:
-  explicit RedisConnection(const RedisSettings& settings) : settings_(settings) {}
+  RedisConnection(const RedisSettings& settings, RedisStore::Shared& shared,
+                  std::optional<RedisAddress> replica = std::nullopt)
+      : settings_(settings), shared_(shared), replica_(std::move(replica)) {}
   ~RedisConnection() { redisFree(context_); }
 
   bool Connect(std::string& error) {
     redisFree(context_);
-    const timeval timeout{2, 0};
-    context_ = redisConnectWithTimeout(settings_.host.c_str(), settings_.port, timeout);
-    if (!context_ || context_->err) {
-      error = "cannot reach Redis at " + settings_.host + ":" + std::to_string(settings_.port) +
-              (context_ ? std::string(": ") + context_->errstr : std::string());
-      redisFree(context_);
-      context_ = nullptr;
+    context_ = nullptr;
+    RedisAddress address;
+    if (replica_) {
+      address = *replica_;
+    } else if (!shared_.locator.Primary(address, error)) {
       return false;
     }
+    context_ = ConnectRedis(address, kConnectTimeout, error);
+    if (!context_) {
+      if (!replica_) shared_.locator.Forget();
+      return false;
+    }
+    // WAIT holds the reply for up to its time; the connection waits that much longer.
+    const long limit = 2000 + settings_.waitMilliseconds;
+    const timeval timeout{limit / 1000, limit % 1000 * 1000};
     redisSetTimeout(context_, timeout);
+    if (replica_ || !shared_.locator.usesSentinels()) return true;
+    // A sentinel's answer can be old: the server itself says whether it is the primary now.
+    Reply role(static_cast<redisReply*>(redisCommand(context_, "ROLE")));
+    if (!role || role->type != REDIS_REPLY_ARRAY || role->elements == 0 ||
+        ReplyText(role->element[0]) != "master") {
+      error =
+          "Redis at " + address.host + ":" + std::to_string(address.port) + " is not the primary";
+      redisFree(context_);
+      context_ = nullptr;
+      shared_.locator.Forget();
+      return false;
+    }
+    std::lock_guard lock(shared_.mutex);
+    if (shared_.lastPrimary.port > 0 && !(shared_.lastPrimary == address)) ++shared_.servers;
+    shared_.lastPrimary = address;
     return true;
   }
 
   // Sends the commands in one round trip and gives their replies; empty on a fault.
-  std::vector<Reply> Pipeline(const std::vector<std::vector<std::string>>& commands) {
+  std::vector<Reply> Pipeline(const Commands& commands) {
     std::string error;
     if (!context_ && !Connect(error)) {
-      std::fprintf(stderr, "rabbit-road-board: %s\n", error.c_str());
+      LogLine(replica_ ? "redis replica unreachable" : "redis unreachable", error);
       return {};
     }
     for (const auto& command : commands) {
@@ -81,35 +112,77 @@ class RedisConnection {
       redisAppendCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data());
     }
     std::vector<Reply> replies;
+    bool demoted = false;
     for (size_t i = 0; i < commands.size(); ++i) {
       void* reply = nullptr;
       if (redisGetReply(context_, &reply) != REDIS_OK) {
-        std::fprintf(stderr, "rabbit-road-board: Redis: %s\n", context_->errstr);
-        redisFree(context_);
-        context_ = nullptr;
+        LogLine("redis fault", std::string("Redis: ") + context_->errstr);
+        Drop();
         return {};
       }
       replies.emplace_back(static_cast<redisReply*>(reply));
+      // A primary turned replica refuses writes: look for the new one.
+      demoted = demoted || (replies.back()->type == REDIS_REPLY_ERROR &&
+                            std::string(replies.back()->str).rfind("READONLY", 0) == 0);
     }
+    if (demoted) Drop();
     return replies;
   }
 
  private:
-  RedisSettings settings_;
+  void Drop() {
+    redisFree(context_);
+    context_ = nullptr;
+    if (!replica_) shared_.locator.Forget();
+  }
+
+  const RedisSettings& settings_;
+  RedisStore::Shared& shared_;
+  std::optional<RedisAddress> replica_;
   redisContext* context_ = nullptr;
 };
+
+namespace {
+
+// Reads on the primary, or, while it is away, on the first replica that answers; a read from a
+// replica counts as a change of server, so no answer read there is given again later. Reads
+// change nothing, so while a failover leaves no server to answer they are tried again for a
+// while: a player waits a moment rather than seeing no board.
+std::vector<Reply> Read(ConnectionPool<RedisConnection>& pool, const RedisSettings& settings,
+                        RedisStore::Shared& shared, const Commands& commands) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (;;) {
+    {
+      auto connection = pool.Borrow();
+      auto replies = connection->Pipeline(commands);
+      if (!replies.empty()) return replies;
+    }
+    for (const RedisAddress& replica : shared.locator.Replicas()) {
+      RedisConnection connection(settings, shared, replica);
+      auto replies = connection.Pipeline(commands);
+      if (!replies.empty() && replies[0]->type != REDIS_REPLY_ERROR) {
+        ++shared.servers;
+        return replies;
+      }
+    }
+    if (std::chrono::steady_clock::now() > giveUp) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<RedisStore> RedisStore::Open(const RedisSettings& settings, std::string& error) {
   std::unique_ptr<RedisStore> store(new RedisStore(settings));
   for (int i = 0; i < settings.connections; ++i) {
-    auto connection = std::make_unique<RedisConnection>(settings);
+    auto connection = std::make_unique<RedisConnection>(store->settings_, store->shared_);
     if (!connection->Connect(error)) return nullptr;
     store->connections_.Add(std::move(connection));
   }
   return store;
 }
 
-RedisStore::RedisStore(const RedisSettings& settings) : settings_(settings) {}
+RedisStore::RedisStore(const RedisSettings& settings) : settings_(settings), shared_(settings) {}
 
 RedisStore::~RedisStore() = default;
 
@@ -122,18 +195,34 @@ std::string RedisStore::PlayersKey(const std::string& gameId, const char* field)
 }
 
 bool RedisStore::Submit(const Submission& submission) {
+  Commands commands = {
+      {"EVAL", kSubmitScript, "5", BoardKey(submission.gameId, kGlobalBoard),
+       BoardKey(submission.gameId, submission.region), PlayersKey(submission.gameId, "names"),
+       PlayersKey(submission.gameId, "regions"), PlayersKey(submission.gameId, "version"),
+       std::to_string(submission.score), submission.playerId, submission.name, submission.region}};
+  // The script and the wait go in one round trip: the wait covers this connection's writes.
+  if (settings_.waitReplicas > 0) {
+    commands.push_back({"WAIT", std::to_string(settings_.waitReplicas),
+                        std::to_string(settings_.waitMilliseconds)});
+  }
   auto connection = connections_.Borrow();
-  const auto replies = connection->Pipeline(
-      {{"EVAL", kSubmitScript, "5", BoardKey(submission.gameId, kGlobalBoard),
-        BoardKey(submission.gameId, submission.region), PlayersKey(submission.gameId, "names"),
-        PlayersKey(submission.gameId, "regions"), PlayersKey(submission.gameId, "version"),
-        std::to_string(submission.score), submission.playerId, submission.name,
-        submission.region}});
+  const auto replies = connection->Pipeline(commands);
   if (replies.empty() || replies[0]->type != REDIS_REPLY_INTEGER) {
     if (!replies.empty() && replies[0]->type == REDIS_REPLY_ERROR) {
-      std::fprintf(stderr, "rabbit-road-board: Redis refused a submission: %s\n", replies[0]->str);
+      LogLine("redis refused", std::string("Redis refused a submission: ") + replies[0]->str);
     }
     return false;
+  }
+  if (settings_.waitReplicas > 0) {
+    const redisReply& copies = *replies[1];
+    if (copies.type != REDIS_REPLY_INTEGER || copies.integer < settings_.waitReplicas) {
+      LogLine("unconfirmed",
+              "a submission was not acknowledged: " +
+                  std::to_string(copies.type == REDIS_REPLY_INTEGER ? copies.integer : 0) + " of " +
+                  std::to_string(settings_.waitReplicas) + " replicas had it within " +
+                  std::to_string(settings_.waitMilliseconds) + " ms");
+      return false;
+    }
   }
   return true;
 }
@@ -141,10 +230,10 @@ bool RedisStore::Submit(const Submission& submission) {
 bool RedisStore::Top(const std::string& gameId, const std::string& board, int limit,
                      std::vector<BoardRow>& rows) {
   rows.clear();
-  auto connection = connections_.Borrow();
-  const auto replies = connection->Pipeline(
-      {{"EVAL", kTopScript, "3", BoardKey(gameId, board), PlayersKey(gameId, "names"),
-        PlayersKey(gameId, "regions"), std::to_string(limit)}});
+  const auto replies =
+      Read(connections_, settings_, shared_,
+           {{"EVAL_RO", kTopScript, "3", BoardKey(gameId, board), PlayersKey(gameId, "names"),
+             PlayersKey(gameId, "regions"), std::to_string(limit)}});
   if (replies.empty() || replies[0]->type != REDIS_REPLY_ARRAY || replies[0]->elements != 3) {
     return false;
   }
@@ -166,10 +255,14 @@ bool RedisStore::Top(const std::string& gameId, const std::string& board, int li
 
 std::optional<std::uint64_t> RedisStore::BoardVersion(const std::string& gameId,
                                                       const std::string&) {
-  auto connection = connections_.Borrow();
-  const auto replies = connection->Pipeline({{"GET", PlayersKey(gameId, "version")}});
+  // A count read while the server changed may be of either history: it matches nothing.
+  const std::uint64_t servers = shared_.servers.load();
+  const auto replies =
+      Read(connections_, settings_, shared_, {{"GET", PlayersKey(gameId, "version")}});
   if (replies.empty() || replies[0]->type != REDIS_REPLY_STRING) return std::nullopt;
-  return std::strtoull(replies[0]->str, nullptr, 10);
+  if (shared_.servers.load() != servers) return std::nullopt;
+  const std::uint64_t submissions = std::strtoull(replies[0]->str, nullptr, 10);
+  return (servers << kServerShift) | submissions;
 }
 
 }  // namespace board

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
+#include "service_log.h"
 
 namespace board {
 
@@ -187,8 +187,8 @@ bool SqliteStore::Write(const std::vector<Pending*>& batch) {
     }
   }
   if (saved && db.Run(db.commit)) return true;
-  std::fprintf(stderr, "rabbit-road-board: %zu submissions were not stored: %s\n", batch.size(),
-               sqlite3_errmsg(db.db));
+  LogLine("not stored",
+          std::to_string(batch.size()) + " submissions were not stored: " + sqlite3_errmsg(db.db));
   db.Run(db.rollback);
   return false;
 }

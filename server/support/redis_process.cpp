@@ -50,17 +50,43 @@ int FreeLoopbackPort() {
 
 std::unique_ptr<RedisProcess> RedisProcess::Start(const std::string& folder, bool fsyncEveryWrite,
                                                   std::string& error) {
-  // Another program may take the free port before redis-server binds it: try a few.
+  return StartWith(folder, false,
+                   std::string("appendfsync ") + (fsyncEveryWrite ? "always" : "everysec") + "\n",
+                   error);
+}
+
+std::unique_ptr<RedisProcess> RedisProcess::StartReplica(const std::string& folder, int primaryPort,
+                                                         std::string& error) {
+  return StartWith(
+      folder, false,
+      "appendfsync everysec\nreplicaof 127.0.0.1 " + std::to_string(primaryPort) + "\n", error);
+}
+
+std::unique_ptr<RedisProcess> RedisProcess::StartSentinel(const std::string& folder,
+                                                          int primaryPort, std::string& error) {
+  const std::string name = "rabbitroad";
+  return StartWith(folder, true,
+                   "sentinel monitor " + name + " 127.0.0.1 " + std::to_string(primaryPort) +
+                       " 2\nsentinel down-after-milliseconds " + name +
+                       " 1000\nsentinel failover-timeout " + name +
+                       " 5000\nsentinel parallel-syncs " + name + " 1\n",
+                   error);
+}
+
+std::unique_ptr<RedisProcess> RedisProcess::StartWith(const std::string& folder, bool sentinel,
+                                                      const std::string& extra,
+                                                      std::string& error) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     const int port = FreeLoopbackPort();
-    const std::string config = folder + "/redis.conf";
+    const std::string config = folder + (sentinel ? "/sentinel.conf" : "/redis.conf");
     std::ofstream file(config, std::ios::trunc);
     file << "bind 127.0.0.1\nport " << port << "\nprotected-mode yes\ndaemonize no\n"
-         << "dir " << folder << "\nlogfile " << folder << "/redis.log\n"
-         << "save \"\"\nappendonly yes\nappendfsync " << (fsyncEveryWrite ? "always" : "everysec")
-         << "\n";
+         << "dir " << folder << "\nlogfile " << folder << "/redis.log\n";
+    // A sentinel keeps its own state in its configuration file; a server its append-only file.
+    if (!sentinel) file << "save \"\"\nappendonly yes\n";
+    file << extra;
     file.close();
-    std::unique_ptr<RedisProcess> redis(new RedisProcess(config, port));
+    std::unique_ptr<RedisProcess> redis(new RedisProcess(config, port, sentinel));
     if (redis->Launch(error)) return redis;
   }
   return nullptr;
@@ -77,7 +103,11 @@ bool RedisProcess::Launch(std::string& error) {
     const int nothing = open("/dev/null", O_RDWR);
     dup2(nothing, 0), dup2(nothing, 1), dup2(nothing, 2);
     close_range(3, ~0U, 0);
-    execlp("redis-server", "redis-server", configFile_.c_str(), static_cast<char*>(nullptr));
+    if (sentinel_) {
+      execlp("redis-sentinel", "redis-sentinel", configFile_.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execlp("redis-server", "redis-server", configFile_.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   if (pid_ < 0) {

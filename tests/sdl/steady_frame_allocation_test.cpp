@@ -1,7 +1,7 @@
-// The real process's steady play: the game on the SDL backend, offscreen, drawing every frame
+// The real process's steady frames: the game on the SDL backend, offscreen, drawing every frame
 // through SDL's software renderer, SDL_image's textures and SDL_ttf's labels. Once a level is
-// under way nothing in a frame asks the heap for memory: not the game, not the drawing, not
-// SDL's present.
+// under way, and once the home screen's pile is at rest, nothing in a frame asks the heap for
+// memory: not the game, not the drawing, not SDL's present.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,16 +9,21 @@
 #include "app/autoplay.h"
 #include "app/game_setup.h"
 #include "backends/sdl/sdl_backend.h"
+#include "game/rescued_carrot_controller.h"
 #include "game/run_book.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
 #include "platform/frame/world_setup.h"
 #include "platform/log/log.h"
+#include "platform/storage/preferences.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
+#include "scenes/home_scene.h"
+#include "scenes/story_scene.h"
 #include "support/allocation_counter.h"
 #include "support/heap_allocation_counter.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -27,20 +32,45 @@ bool Playing() {
   return player && player->CanControl;
 }
 
+engine::sdl::BackendOptions PhoneOptions(float scale) {
+  engine::sdl::BackendOptions options;
+  options.headless = true;
+  options.width = static_cast<int>(rabbit::kReferenceScreen.x);
+  options.height = static_cast<int>(rabbit::kReferenceScreen.y);
+  options.pixelScale = scale;
+  options.dataFolder = RR_DATA_DIR;
+  options.vsync = false;
+  return options;
+}
+
+// Steps while `step` says to go on, at most `most` frames, counting both ways: operator new,
+// and every heap allocation where the build can count them, which may reach `heapPerFrame` a
+// frame. Returns the frames stepped.
+template <class StepFunction>
+int ExpectNoAllocations(int most, StepFunction step, const std::string& what,
+                        std::size_t heapPerFrame = 0) {
+  const std::size_t newsBefore = testing_support::AllocationCount();
+  testing_support::CountHeapAllocationsOfThisThread();
+  int frames = 0;
+  while (frames < most && step()) ++frames;
+  const auto heap = testing_support::HeapAllocationsCounted();
+  testing_support::StopCountingHeapAllocations();
+  const std::size_t news = testing_support::AllocationCount() - newsBefore;
+  EXPECT_EQ(news, 0u) << "operator new over " << frames << " frames of " << what;
+  if (heap) {
+    EXPECT_LE(*heap, heapPerFrame * static_cast<std::size_t>(frames))
+        << "heap allocations over " << frames << " frames of " << what;
+  }
+  return frames;
+}
+
 TEST(SteadyDrawnPlay, HoppingALevelToItsEndAllocatesNothingAtEitherDensity) {
   for (const float scale : {1.0f, 3.0f}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     // Log lines are the sink's memory, not the game's: the count runs with a silent one.
     const auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-    engine::sdl::BackendOptions options;
-    options.headless = true;
-    options.width = static_cast<int>(rabbit::kReferenceScreen.x);
-    options.height = static_cast<int>(rabbit::kReferenceScreen.y);
-    options.pixelScale = scale;
-    options.dataFolder = RR_DATA_DIR;
-    options.vsync = false;
     engine::sdl::SdlBackend sdl;
-    ASSERT_TRUE(sdl.Init(options));
+    ASSERT_TRUE(sdl.Init(PhoneOptions(scale)));
     engine::Random::Seed(1);
     rabbit::RunBook::Shared().UseFixedSeeds(1);
     engine::World world;
@@ -70,23 +100,64 @@ TEST(SteadyDrawnPlay, HoppingALevelToItsEndAllocatesNothingAtEitherDensity) {
     for (int frame = 0; frame < 60 * 20 && !Playing(); ++frame) engine::RunFrame(world, sdl, feed);
     ASSERT_TRUE(Playing());
 
-    const std::size_t newsBefore = testing_support::AllocationCount();
-    testing_support::CountHeapAllocationsOfThisThread();
-    int frames = 0;
-    while (Playing() && frames < 60 * 30) {
-      engine::RunFrame(world, sdl, feed);
-      ++frames;
-    }
-    const auto heap = testing_support::HeapAllocationsCounted();
-    testing_support::StopCountingHeapAllocations();
-    const std::size_t news = testing_support::AllocationCount() - newsBefore;
+    const int frames = ExpectNoAllocations(
+        60 * 30,
+        [&] {
+          if (!Playing()) return false;
+          engine::RunFrame(world, sdl, feed);
+          return true;
+        },
+        "play");
     engine::Log::SetSink(previous);
-
     EXPECT_GT(frames, 60) << "a level's road takes more than a second to hop";
-    EXPECT_EQ(news, 0u) << "operator new over " << frames << " frames of play";
-    if (heap) {
-      EXPECT_EQ(*heap, 0u) << "heap allocations over " << frames << " frames of play";
+  }
+}
+
+// The pile of a best of 180, its covers and buttons, with the rabbit on the beach still moving:
+// at rest, the frames copy the pile from what was kept instead of turning 180 carrots again.
+// SDL's software renderer allocates for every turned or mirrored copy (nine times for each of
+// the pile's carrots, 1,620 a frame when it drew them); what moves on top (the rabbit turning
+// as it walks) still does, well under one allocation a carrot. The game itself allocates
+// nothing.
+TEST(SteadyDrawnHome, APileAtRestAllocatesNothingAtEitherDensity) {
+  for (const float scale : {1.0f, 3.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+    testing_support::TempDir folder;
+    engine::Preferences preferences(folder.path());
+    preferences.SetInt("best", 180);
+    engine::sdl::SdlBackend sdl;
+    ASSERT_TRUE(sdl.Init(PhoneOptions(scale)));
+    engine::Random::Seed(1);
+    {
+      engine::World world;
+      engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(&preferences));
+      world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
+      world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
+      world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
+      world.LoadScene(rabbit::kHomeSceneName);
+      int settling = 0;
+      for (; settling < 60 * 60 && (settling < 2 || world.physics().AwakeBodyCount() > 0);
+           ++settling) {
+        engine::RunFrame(world, sdl);
+      }
+      ASSERT_EQ(world.physics().AwakeBodyCount(), 0u) << "the pile comes to rest";
+      // A few frames to see that the pile stays as it lies.
+      for (int frame = 0; frame < 10; ++frame) engine::RunFrame(world, sdl);
+
+      ExpectNoAllocations(
+          180,
+          [&] {
+            engine::RunFrame(world, sdl);
+            return true;
+          },
+          "the home screen at rest",
+          static_cast<std::size_t>(rabbit::RescuedCarrotController::kMaxCarrots));
+      EXPECT_GT(sdl.frameRenderer()->layers().keptCalls(), 180u)
+          << "the carrots come from the kept layer";
+      world.SetPreferences(nullptr);
     }
+    engine::Log::SetSink(previous);
   }
 }
 

@@ -1,12 +1,18 @@
 #include "board_fixture.h"
 
 #include <signal.h>
+#include <spawn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "key_files.h"
+
+extern char** environ;
 
 namespace board {
 
@@ -83,6 +89,46 @@ void BoardFixture::StartService() {
 void BoardFixture::StopService() {
   client_.reset();
   server_.reset();
+}
+
+pid_t BoardFixture::SpawnService() {
+  std::string settingsFile = folder_.path() + "/board.json";
+  std::string portFile = folder_.path() + "/port";
+  fs::remove(portFile);
+  const LimitSettings& limits = settings_.limits;
+  const nlohmann::json settings = {
+      {"gameId", "rabbitroad"},
+      {"publicKeyFile", settings_.publicKeyFile},
+      {"certFile", settings_.certFile},
+      {"keyFile", settings_.keyFile},
+      {"store", settings_.store},
+      {"sqlite", {{"path", settings_.sqlite.path}, {"synchronous", settings_.sqlite.synchronous}}},
+      {"redis", {{"port", settings_.redis.port}}},
+      {"limits",
+       {{"handshakeTimeoutSeconds", limits.handshakeTimeoutSeconds},
+        {"readTimeoutSeconds", limits.readTimeoutSeconds},
+        {"idleTimeoutSeconds", limits.idleTimeoutSeconds},
+        {"maxConnections", limits.maxConnections},
+        {"maxConnectionsPerAddress", limits.maxConnectionsPerAddress}}}};
+  std::ofstream(settingsFile) << settings.dump();
+  char* argv[] = {const_cast<char*>(RR_BOARD_BINARY),
+                  const_cast<char*>("serve"),
+                  settingsFile.data(),
+                  const_cast<char*>("--port-file"),
+                  portFile.data(),
+                  nullptr};
+  pid_t pid = -1;
+  EXPECT_EQ(0, posix_spawn(&pid, RR_BOARD_BINARY, nullptr, nullptr, argv, environ));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int port = 0;
+  while (!port && std::chrono::steady_clock::now() < deadline) {
+    std::ifstream(portFile) >> port;
+    if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(0, port) << "the service did not start";
+  port_ = port;
+  client_ = NewClient();
+  return pid;
 }
 
 std::unique_ptr<httplib::SSLClient> BoardFixture::NewClientFor(int port) const {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,6 +45,9 @@ class BoardFixture : public testing::TestWithParam<StoreKind> {
   BoardSettings& settings() { return settings_; }
   void StartService();
   void StopService();
+  // The service with these settings as its own program (so that it can be killed as a crash
+  // would, or hold its own descriptors); port_ and client_ point at it once it listens.
+  pid_t SpawnService();
 
   std::unique_ptr<httplib::SSLClient> NewClient() const { return NewClientFor(port_); }
   std::unique_ptr<httplib::SSLClient> NewClientFor(int port) const;

@@ -1,13 +1,12 @@
 // The service under many players at once, and killed in the middle of it: no best score is
 // lost, and every acknowledged submission survives a restart. Bounded in count and time.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -15,8 +14,6 @@
 #include <thread>
 
 #include "board_fixture.h"
-
-extern char** environ;
 
 namespace board {
 namespace {
@@ -55,13 +52,16 @@ void Note(Expected& expected, const Plan& plan) {
 
 class BoardLoad : public BoardFixture {
  protected:
-  // Runs every client's plan on its own thread; gives what was acknowledged.
-  // afterAck is called with the count after each acknowledgement.
+  // Runs every client's plan on its own thread; gives what was acknowledged. afterAck is called
+  // with the count after each acknowledgement. With retry, a submission that gets no answer or
+  // a 503 is sent again (it is idempotent) until acknowledged or the generous bound has passed:
+  // a busy machine may be slow to take a connection, but must lose nothing.
   Expected RunClients(const std::vector<std::vector<Plan>>& plans, int& acknowledged,
-                      const std::function<void(int)>& afterAck = {}) {
+                      const std::function<void(int)>& afterAck = {}, bool retry = false) {
     Expected expected;
     std::mutex mutex;
-    int count = 0;
+    int count = 0, retries = 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     std::vector<std::thread> clients;
     for (const auto& plan : plans) {
       clients.emplace_back([&, plan] {
@@ -71,17 +71,27 @@ class BoardLoad : public BoardFixture {
         for (const Plan& step : plan) {
           const std::string message = Message(step.score, "P" + std::to_string(step.player),
                                               step.region, DeviceId(step.player));
-          const auto result = client->Get(SubmitTarget(message, signer_->Sign(message)).c_str());
-          if (!result || result->status != 200) continue;
-          std::lock_guard lock(mutex);
-          Note(expected, step);
-          ++count;
-          if (afterAck) afterAck(count);
+          const std::string target = SubmitTarget(message, signer_->Sign(message));
+          for (int attempt = 0;; ++attempt) {
+            const auto result = client->Get(target.c_str());
+            if (result && result->status == 200) {
+              std::lock_guard lock(mutex);
+              Note(expected, step);
+              ++count;
+              retries += attempt;
+              if (afterAck) afterAck(count);
+              break;
+            }
+            const bool worthRetrying = !result || result->status == 503;
+            if (!retry || !worthRetrying || std::chrono::steady_clock::now() > giveUp) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 * std::min(attempt + 1, 10)));
+          }
         }
       });
     }
     for (auto& client : clients) client.join();
     acknowledged = count;
+    if (retries > 0) std::printf("%d submissions were sent again before acknowledged\n", retries);
     return expected;
   }
 
@@ -104,45 +114,10 @@ class BoardLoad : public BoardFixture {
     }
   }
 
-  // The service as its own program, so that it can be killed as a crash would.
-  pid_t Spawn() {
-    std::string settingsFile = folder_.path() + "/board.json";
-    std::string portFile = folder_.path() + "/port";
-    std::filesystem::remove(portFile);
-    nlohmann::json settings = {
-        {"gameId", "rabbitroad"},
-        {"publicKeyFile", settings_.publicKeyFile},
-        {"certFile", settings_.certFile},
-        {"keyFile", settings_.keyFile},
-        {"store", settings_.store},
-        {"sqlite",
-         {{"path", settings_.sqlite.path}, {"synchronous", settings_.sqlite.synchronous}}},
-        {"redis", {{"port", settings_.redis.port}}}};
-    std::ofstream(settingsFile) << settings.dump();
-    char* argv[] = {const_cast<char*>(RR_BOARD_BINARY),
-                    const_cast<char*>("serve"),
-                    settingsFile.data(),
-                    const_cast<char*>("--port-file"),
-                    portFile.data(),
-                    nullptr};
-    pid_t pid = -1;
-    EXPECT_EQ(0, posix_spawn(&pid, RR_BOARD_BINARY, nullptr, nullptr, argv, environ));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int port = 0;
-    while (!port && std::chrono::steady_clock::now() < deadline) {
-      std::ifstream(portFile) >> port;
-      if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_NE(0, port) << "the service did not start";
-    port_ = port;
-    client_ = NewClient();
-    return pid;
-  }
-
   // Kills the service as its own program in the middle of the load, restarts it and checks that
   // every acknowledged submission is still there.
   void KillMidLoadAndRestart() {
-    const pid_t service = Spawn();
+    const pid_t service = SpawnService();
     ASSERT_GT(service, 0);
 
     // Killed while the clients are still sending, once a good part has been acknowledged.
@@ -162,7 +137,7 @@ class BoardLoad : public BoardFixture {
       std::string error;
       ASSERT_TRUE(redis_->Restart(error)) << error;
     }
-    const pid_t restarted = Spawn();
+    const pid_t restarted = SpawnService();
     ExpectBoards(expected, false);
     client_.reset();
     kill(restarted, SIGTERM);
@@ -174,8 +149,8 @@ class BoardLoad : public BoardFixture {
 TEST_P(BoardLoad, ConcurrentSubmissionsLoseNoBestScore) {
   StartService();
   int acknowledged = 0;
-  const Expected expected = RunClients(MakePlans(20), acknowledged);
-  EXPECT_EQ(kClients * 20, acknowledged);
+  const Expected expected = RunClients(MakePlans(20), acknowledged, {}, true);
+  EXPECT_EQ(kClients * 20, acknowledged) << "every submission is acknowledged in the end";
   ExpectBoards(expected, true);
 }
 

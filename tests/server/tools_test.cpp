@@ -89,6 +89,30 @@ TEST(KeyTool, NeverReplacesAnExistingKeyOrCertificate) {
   EXPECT_EQ(certificate, ReadAll(folder.path() + "/board-cert.pem"));
 }
 
+// Both tools make their folder, for the owner alone, when it is missing; they refuse a path
+// that is a file or whose parent is missing, and write nothing there.
+TEST(KeyTool, BothToolsMakeAMissingFolderForItsOwnerOnly) {
+  using Tool = bool (*)(const std::string&, std::string&);
+  const std::pair<Tool, const char*> tools[] = {{WriteKeyPair, "board-public.pem"},
+                                                {WriteLocalCertificate, "board-cert.pem"}};
+  for (const auto& [tool, written] : tools) {
+    TempFolder parent;
+    const std::string folder = parent.path() + "/board";
+    std::string error;
+    ASSERT_TRUE(tool(folder, error)) << error;
+    struct stat info {};
+    ASSERT_EQ(0, stat(folder.c_str(), &info)) << written;
+    EXPECT_EQ(0700u, info.st_mode & 0777) << written;
+    EXPECT_TRUE(std::ifstream(folder + "/" + written)) << written;
+
+    std::ofstream(parent.path() + "/a-file") << "not a folder";
+    EXPECT_FALSE(tool(parent.path() + "/a-file", error));
+    EXPECT_NE(std::string::npos, error.find("is not a folder")) << error;
+    EXPECT_FALSE(tool(parent.path() + "/missing/board", error));
+    EXPECT_NE(std::string::npos, error.find("No such file")) << error;
+  }
+}
+
 class LocalCertificate : public BoardFixture {};
 
 TEST_P(LocalCertificate, IsTrustedForLocalhostThroughTheLocalCaOnly) {

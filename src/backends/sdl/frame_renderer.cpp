@@ -12,36 +12,47 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::string fontFile)
     : renderer_(renderer),
       textures_(renderer),
       text_(renderer, std::move(fontFile)),
-      sprites_(renderer, textures_),
-      ui_(renderer, textures_, text_) {}
+      sprites_(textures_),
+      ui_(textures_, text_),
+      layers_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
-void FrameRenderer::Draw(World& world, int height) {
+void FrameRenderer::Record(World& world, int width, int height) {
   const Camera* camera = world.mainCamera();
-  const SDL_Color background = ToSdlColor(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_RenderClear(renderer_);
-
+  SDL_Color background = ToSdlColor(camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+  background.a = 255;
+  queue_.Begin(width, height, background, software_);
   const std::string& folder = world.spriteCatalog().folder();
   if (camera) {
     BuildDrawList(world, drawList_);
-    sprites_.Draw(drawList_, *camera, folder, height);
+    sprites_.Draw(drawList_, *camera, folder, queue_);
   }
   BuildUIDrawList(world, uiDrawList_);
-  ui_.Draw(uiDrawList_, folder, height);
+  ui_.Draw(uiDrawList_, folder, queue_);
 }
 
 void FrameRenderer::Present(World& world) {
   const ScreenInfo& screen = world.screen();
   if (screen.width <= 0 || screen.height <= 0) return;
   SDL_SetRenderTarget(renderer_, nullptr);
+  if (world.scenesLoaded() != scenesSeen_) {
+    // What the last scene kept goes with it; the same scene opened again shows the same
+    // pictures.
+    scenesSeen_ = world.scenesLoaded();
+    layers_.Drop();
+    if (world.activeSceneName() != sceneName_) textures_.SceneChanged();
+    sceneName_ = world.activeSceneName();
+  }
   if (framesPresented_ == 0) {
-    // A first pass names the first frame's pictures so they are made together; what it drew
-    // (its labels) is cleared over by the frame itself.
+    // A first pass names the first frame's pictures so they are made together.
     textures_.BeginCollecting();
-    Draw(world, screen.height);
+    Record(world, screen.width, screen.height);
     textures_.MakeCollected();
   }
-  Draw(world, screen.height);
+  Record(world, screen.width, screen.height);
+  layers_.Draw(queue_, textures_.texturesFreed() + text_.texturesFreed());
   SDL_RenderPresent(renderer_);
 
   textures_.EndFrame();
@@ -63,7 +74,7 @@ bool FrameRenderer::SaveScreenshot(World& world, const std::string& path) {
     return false;
   }
   SDL_SetRenderTarget(renderer_, frame);
-  Draw(world, screen.height);
+  layers_.Redraw(queue_);
   SDL_SetRenderTarget(renderer_, nullptr);
   const bool saved = SaveFramePng(renderer_, frame, screen.width, screen.height, path);
   SDL_DestroyTexture(frame);

@@ -1,6 +1,6 @@
-// Shows a finished frame: the world through the main camera, then the interface, drawn straight
-// into the window (no frame texture in between: at a phone's pixel density its copy alone costs
-// milliseconds). A screenshot draws the same frame again into a texture of its own.
+// Shows a finished frame: the world through the main camera, then the interface, written down
+// call by call and drawn into the window the cheapest way that gives the same pixels
+// (frame_layers.h). A screenshot draws the same frame again into a texture of its own.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/draw_queue.h"
+#include "backends/sdl/frame_layers.h"
 #include "backends/sdl/sprite_painter.h"
 #include "backends/sdl/text_painter.h"
 #include "backends/sdl/texture_cache.h"
@@ -38,16 +40,24 @@ class FrameRenderer : public FrameSink {
   TextureCache& textures() { return textures_; }
   const TextPainter& text() const { return text_; }
   TextPainter& text() { return text_; }
+  const FrameLayers& layers() const { return layers_; }
+  // Off: every frame is drawn call by call with nothing kept between frames.
+  void KeepLayers(bool keep) { layers_.SetEnabled(keep); }
 
  private:
-  // Clears the renderer's current target and draws the world and its interface onto it.
-  void Draw(World& world, int height);
+  // Writes down the world and its interface as a frame of `width`×`height` pixels.
+  void Record(World& world, int width, int height);
 
   SDL_Renderer* renderer_;
   TextureCache textures_;
   TextPainter text_;
   SpritePainter sprites_;
   UIPainter ui_;
+  DrawQueue queue_;
+  FrameLayers layers_;
+  bool software_ = false;
+  std::uint64_t scenesSeen_ = 0;
+  std::string sceneName_;
   std::vector<DrawItem> drawList_;
   std::vector<UIDrawItem> uiDrawList_;
   std::uint64_t framesPresented_ = 0;

@@ -13,9 +13,8 @@ constexpr float kNearStretch = 1.25f;
 
 // SDL's software renderer stretches smoothly only through scratch surfaces made and freed on
 // every copy, so it does that only where nearest sampling would show.
-void ChooseSampling(SDL_Renderer* renderer, const SizedTexture& sized, const SDL_FRect& target) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return;
+void ChooseSampling(const DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target) {
+  if (!queue.software()) return;
   const float stretchX = target.w / static_cast<float>(sized.width);
   const float stretchY = target.h / static_cast<float>(sized.height);
   const bool near = stretchX <= kNearStretch && stretchX >= 1 / kNearStretch &&
@@ -25,17 +24,16 @@ void ChooseSampling(SDL_Renderer* renderer, const SizedTexture& sized, const SDL
 
 }  // namespace
 
-void CopyScaled(SDL_Renderer* renderer, const SizedTexture& sized, const SDL_FRect& target) {
-  ChooseSampling(renderer, sized, target);
-  SDL_Rect frame;
-  SDL_RenderGetViewport(renderer, &frame);
+void CopyScaled(DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target) {
+  ChooseSampling(queue, sized, target);
+  const SDL_Rect frame{0, 0, queue.width(), queue.height()};
   const int left = static_cast<int>(std::lround(target.x));
   const int top = static_cast<int>(std::lround(target.y));
   const int right = static_cast<int>(std::lround(target.x + target.w));
   const int bottom = static_cast<int>(std::lround(target.y + target.h));
   if (right <= left || bottom <= top) return;
   if (left >= 0 && top >= 0 && right <= frame.w && bottom <= frame.h) {
-    SDL_RenderCopyF(renderer, sized.texture, nullptr, &target);
+    queue.CopyF(sized.texture, sized.mod, nullptr, target);
     return;
   }
   const SDL_Rect shown{std::max(left, 0), std::max(top, 0),
@@ -51,7 +49,7 @@ void CopyScaled(SDL_Renderer* renderer, const SizedTexture& sized, const SDL_FRe
   const int sourceBottom = static_cast<int>(std::lround((shown.y + shown.h - top) * perPixelY));
   const SDL_Rect source{sourceLeft, sourceTop, std::max(1, sourceRight - sourceLeft),
                         std::max(1, sourceBottom - sourceTop)};
-  SDL_RenderCopy(renderer, sized.texture, &source, &shown);
+  queue.Copy(sized.texture, sized.mod, &source, shown);
 }
 
 }  // namespace engine::sdl

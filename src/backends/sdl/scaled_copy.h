@@ -6,10 +6,11 @@
 
 #include <SDL.h>
 
+#include "backends/sdl/draw_queue.h"
 #include "backends/sdl/texture_cache.h"
 
 namespace engine::sdl {
 
-void CopyScaled(SDL_Renderer* renderer, const SizedTexture& sized, const SDL_FRect& target);
+void CopyScaled(DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target);
 
 }  // namespace engine::sdl

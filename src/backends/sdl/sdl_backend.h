@@ -49,6 +49,7 @@ class SdlBackend : public Backend {
   SDL_Window* window() const { return window_.window(); }
   SDL_Point pixelSize() const { return window_.pixelSize(); }
   const FrameRenderer* frameRenderer() const { return renderer_.get(); }
+  FrameRenderer* frameRenderer() { return renderer_.get(); }
 
  private:
   void FollowScreenSize(World& world);

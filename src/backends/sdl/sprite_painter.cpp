@@ -34,13 +34,14 @@ SDL_Rect ClipInPixels(const Rect& clip, const Camera& camera, int frameHeight) {
 }  // namespace
 
 void SpritePainter::Draw(const std::vector<DrawItem>& items, const Camera& camera,
-                         const std::string& folder, int frameHeight) {
-  for (const DrawItem& item : items) DrawOne(item, camera, folder, frameHeight);
+                         const std::string& folder, DrawQueue& queue) {
+  for (const DrawItem& item : items) DrawOne(item, camera, folder, queue);
 }
 
 void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const std::string& folder,
-                            int frameHeight) {
+                            DrawQueue& queue) {
   if (!item.info) return;
+  const int frameHeight = queue.height();
   const float pixelsPerUnit = camera.pixelsPerUnit();
   // Rasterized at the picture's own size on this screen, so an unscaled sprite is a plain copy
   // and a squashing hop reuses the same texture.
@@ -72,18 +73,15 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
   if (item.clipped) {
     const SDL_Rect clip = ClipInPixels(item.clip, camera, frameHeight);
     if (clip.w <= 0 || clip.h <= 0) return;
-    SDL_RenderSetClipRect(renderer_, &clip);
+    queue.SetClip(&clip);
   }
-
-  SDL_SetTextureColorMod(sized.texture, sized.mod.r, sized.mod.g, sized.mod.b);
-  SDL_SetTextureAlphaMod(sized.texture, sized.mod.a);
 
   const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
   if (item.angleZ != 0 || flip != 0) {
     // SDL turns clockwise on a y-down frame; the world turns anticlockwise with y up.
     const SDL_FPoint centre{pivotFromLeft, pivotFromTop};
-    SDL_RenderCopyExF(renderer_, sized.texture, nullptr, &target, -item.angleZ, &centre,
-                      static_cast<SDL_RendererFlip>(flip));
+    queue.CopyEx(sized.texture, sized.mod, target, -item.angleZ, centre,
+                 static_cast<SDL_RendererFlip>(flip));
   } else if (unscaled) {
     // Each edge rounded on its own, so sprites laid edge to edge (the sea's see-through tiles)
     // neither overlap into a darker seam nor leave a gap; the copy gives up at most the art's
@@ -95,12 +93,12 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
     const SDL_Rect part{0, 0, std::min(sized.width, right - left),
                         std::min(sized.height, bottom - top)};
     const SDL_Rect whole{left, top, part.w, part.h};
-    SDL_RenderCopy(renderer_, sized.texture, &part, &whole);
+    queue.Copy(sized.texture, sized.mod, &part, whole);
   } else {
-    CopyScaled(renderer_, sized, target);
+    CopyScaled(queue, sized, target);
   }
 
-  if (item.clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+  if (item.clipped) queue.SetClip(nullptr);
 }
 
 }  // namespace engine::sdl

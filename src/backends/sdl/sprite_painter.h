@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/draw_queue.h"
 #include "backends/sdl/texture_cache.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
@@ -15,19 +16,16 @@ namespace engine::sdl {
 
 class SpritePainter {
  public:
-  SpritePainter(SDL_Renderer* renderer, TextureCache& textures)
-      : renderer_(renderer), textures_(textures) {}
+  explicit SpritePainter(TextureCache& textures) : textures_(textures) {}
 
-  // Draws `items` back to front onto a frame `frameHeight` pixels tall; pictures are read
-  // from `folder`.
+  // Writes `items` back to front into `queue`'s frame; pictures are read from `folder`.
   void Draw(const std::vector<DrawItem>& items, const Camera& camera, const std::string& folder,
-            int frameHeight);
+            DrawQueue& queue);
 
  private:
   void DrawOne(const DrawItem& item, const Camera& camera, const std::string& folder,
-               int frameHeight);
+               DrawQueue& queue);
 
-  SDL_Renderer* renderer_;
   TextureCache& textures_;
 };
 

@@ -39,6 +39,7 @@ void TextPainter::Release(Layout& layout) {
   for (SizedTexture& piece : layout.pieces) {
     if (piece.texture) SDL_DestroyTexture(piece.texture);
   }
+  if (!layout.pieces.empty()) ++texturesFreed_;
   layout.pieces.clear();
 }
 
@@ -193,7 +194,7 @@ void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect
   }
 }
 
-void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect) {
+void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect, DrawQueue& queue) {
   if (!item.runs || item.runs->empty()) return;
   Layout& layout = layouts_[item.runs];
   if (!Matches(layout, item, rect)) LayOut(layout, item, rect);
@@ -214,7 +215,7 @@ void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect) {
   for (const SizedTexture& piece : layout.pieces) {
     if (!piece.texture) continue;
     const SDL_Rect target{penX, penY, piece.width, piece.height};
-    SDL_RenderCopy(renderer_, piece.texture, nullptr, &target);
+    queue.Copy(piece.texture, piece.mod, nullptr, target);
     penX += piece.width;
   }
 }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/draw_queue.h"
 #include "backends/sdl/font_library.h"
 #include "backends/sdl/label_cache.h"
 #include "backends/sdl/texture_cache.h"
@@ -32,13 +33,16 @@ class TextPainter {
   // Keeps the first frame's labels in `folder` between runs; empty keeps none (the default).
   void KeepLabelsIn(std::string folder) { labels_ = LabelCache(std::move(folder)); }
 
-  // Draws a text item inside `rect`, given in renderer pixels with y down.
-  void Draw(const UIDrawItem& item, const SDL_FRect& rect);
+  // Writes a text item inside `rect`, given in renderer pixels with y down, into `queue`.
+  void Draw(const UIDrawItem& item, const SDL_FRect& rect, DrawQueue& queue);
   // Called once a frame: frees labels no frame has shown for a while.
   void EndFrame();
 
   // How many times a label has been laid out and rasterized, for tests.
   std::uint64_t layoutsMade() const { return layoutsMade_; }
+  // Grows whenever a label's texture is destroyed: a later texture may then come back at the
+  // same address, so what was kept of a frame's textures is out of date.
+  std::uint64_t texturesFreed() const { return texturesFreed_; }
 
  private:
   // A label as last drawn: what it said at what size, and its runs' textures side by side.
@@ -61,7 +65,7 @@ class TextPainter {
                  LabelCache::Label& label);
   // Everything that decides the label's pixels; empty when the font file cannot be looked at.
   std::string LabelKey(const UIDrawItem& item, const SDL_FRect& rect);
-  static void Release(Layout& layout);
+  void Release(Layout& layout);
   // The font size the item is drawn at: its own, or smaller when the line would not fit.
   int FittedSize(const UIDrawItem& item, const SDL_FRect& rect);
   // Null (logged once) when the font cannot be opened.
@@ -84,6 +88,7 @@ class TextPainter {
   std::unordered_map<const std::vector<TextRun>*, Layout> layouts_;
   std::uint64_t frame_ = 0;
   std::uint64_t layoutsMade_ = 0;
+  std::uint64_t texturesFreed_ = 0;
 };
 
 }  // namespace engine::sdl

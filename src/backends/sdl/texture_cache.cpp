@@ -20,6 +20,11 @@ constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
 // and a pose the rabbit takes now and then would be rasterized again mid-play.
 constexpr std::uint64_t kIdleFramesBeforeFree = 3600;
 constexpr std::uint64_t kFramesBetweenSweeps = 120;
+// A new scene has drawn what it shows by then.
+constexpr std::uint64_t kSceneFramesBeforeSweep = 2;
+// A picture on screen changing size is stretched from the texture it has while that is at most
+// this far off; beyond it is drawn again.
+constexpr float kMostStretch = 1.05f;
 
 bool EndsWith(const std::string& text, const char* suffix) {
   const std::string ending(suffix);
@@ -40,12 +45,18 @@ TextureCache::~TextureCache() {
   }
 }
 
+void TextureCache::Destroy(SDL_Texture* texture) {
+  if (!texture) return;
+  SDL_DestroyTexture(texture);
+  ++texturesFreed_;
+}
+
 void TextureCache::Release(Entry& entry) {
-  SDL_DestroyTexture(entry.sized.texture);
-  if (entry.stretched) SDL_DestroyTexture(entry.stretched);
+  Destroy(entry.sized.texture);
+  Destroy(entry.stretched);
   entry.stretched = nullptr;
   for (Tinted& tinted : entry.tints) {
-    if (tinted.baked) SDL_DestroyTexture(tinted.baked);
+    Destroy(tinted.baked);
     tinted = {};
   }
 }
@@ -60,7 +71,7 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
     if (!entry) Collect(*picture, file, width, height);
     return {};
   }
-  if (!entry) entry = Make(*picture, file, width, height, nullptr);
+  if (!entry) entry = ForNewSize(*picture, file, width, height);
   if (!entry) return {};
   entry->lastUsedFrame = frame_;
   if (use == TextureUse::Stretch) return Stretched(*picture, *entry, tint);
@@ -72,6 +83,59 @@ TextureCache::Entry* TextureCache::Find(Picture& picture, int width, int height)
     if (entry.askedWidth == width && entry.askedHeight == height) return &entry;
   }
   return nullptr;
+}
+
+TextureCache::Entry* TextureCache::ForNewSize(Picture& picture, const std::string& file, int width,
+                                              int height) {
+  NewSize* asked = nullptr;
+  NewSize* oldest = &picture.newSizes.front();
+  for (NewSize& size : picture.newSizes) {
+    if (size.width == width && size.height == height) asked = &size;
+    if (size.last < oldest->last) oldest = &size;
+  }
+  if (asked && asked->last + 1 >= frame_) {
+    asked->last = frame_;
+  } else {
+    asked = asked ? asked : oldest;
+    *asked = {width, height, frame_, frame_};
+  }
+  const auto stretch = [width, height](const Entry& entry) {
+    const float x = static_cast<float>(width) / static_cast<float>(entry.askedWidth);
+    const float y = static_cast<float>(height) / static_cast<float>(entry.askedHeight);
+    return std::max({x, 1 / x, y, 1 / y});
+  };
+  // Drawn this frame or the last, at the least stretch.
+  Entry* shown = nullptr;
+  for (Entry& entry : picture.entries) {
+    if (entry.lastUsedFrame + 1 >= frame_ && (!shown || stretch(entry) < stretch(*shown))) {
+      shown = &entry;
+    }
+  }
+  auto& entries = picture.entries;
+  const bool held = frame_ + 1 - asked->since >= kFramesBeforeBaking;
+  if (!shown || held) {
+    // The size has come to rest: what passed on the way goes.
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->passing && it->lastUsedFrame < frame_) {
+        Release(*it);
+        it = entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return Make(picture, file, width, height, nullptr);
+  }
+  if (stretch(*shown) <= kMostStretch) return shown;
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->passing) {
+      Release(*it);
+      entries.erase(it);
+      break;
+    }
+  }
+  Entry* passing = Make(picture, file, width, height, nullptr);
+  if (passing) passing->passing = true;
+  return passing;
 }
 
 void TextureCache::Collect(Picture& picture, const std::string& file, int width, int height) {
@@ -93,7 +157,7 @@ void TextureCache::MakeCollected() {
     SizedTexture kept =
         job.picture->vector ? UploadKept(*job.picture, job.width, job.height) : SizedTexture{};
     if (kept.texture) {
-      job.picture->entries.push_back({job.width, job.height, kept, frame_, {}, nullptr});
+      job.picture->entries.push_back({job.width, job.height, kept, frame_, {}, nullptr, false});
     } else {
       jobs.push_back(std::move(job));
     }
@@ -149,7 +213,7 @@ TextureCache::Entry* TextureCache::Make(Picture& picture, const std::string& fil
     MarkBroken(file, std::string("cannot make a texture of ") + file + ": " + SDL_GetError());
     return nullptr;
   }
-  picture.entries.push_back({width, height, sized, frame_, {}, nullptr});
+  picture.entries.push_back({width, height, sized, frame_, {}, nullptr, false});
   return &picture.entries.back();
 }
 
@@ -171,7 +235,7 @@ SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file,
     }
   }
   if (!found) {
-    if (oldest->baked) SDL_DestroyTexture(oldest->baked);
+    Destroy(oldest->baked);
     *oldest = {tint, nullptr, frame_, frame_, true, false};
     return sized;
   }
@@ -333,8 +397,27 @@ void TextureCache::MarkBroken(const std::string& file, const std::string& why) {
   pictures_.erase(found);
 }
 
+void TextureCache::SceneChanged() {
+  sceneStart_ = frame_;
+  sceneSweepDue_ = true;
+}
+
 void TextureCache::EndFrame() {
   ++frame_;
+  if (sceneSweepDue_ && frame_ >= sceneStart_ + kSceneFramesBeforeSweep) {
+    sceneSweepDue_ = false;
+    for (auto& [file, picture] : pictures_) {
+      auto& entries = picture.entries;
+      for (auto it = entries.begin(); it != entries.end();) {
+        if (it->lastUsedFrame < sceneStart_) {
+          Release(*it);
+          it = entries.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
   if (frame_ % kFramesBetweenSweeps != 0) return;
   for (auto& [file, picture] : pictures_) {
     auto& entries = picture.entries;
@@ -350,7 +433,7 @@ void TextureCache::EndFrame() {
       }
       for (Tinted& tinted : it->tints) {
         if (tinted.used && frame_ - tinted.lastUsedFrame > kUnusedFramesBeforeFree) {
-          if (tinted.baked) SDL_DestroyTexture(tinted.baked);
+          Destroy(tinted.baked);
           tinted = {};
         }
       }

@@ -66,9 +66,15 @@ class TextureCache {
   // Called once a frame: frees sizes and baked tints no frame has drawn for a while, such as
   // those a window resize or a fade left behind.
   void EndFrame();
+  // A new scene opens with this frame: once it has drawn a couple of frames, the pictures it
+  // has not drawn go, and with them the last scene's.
+  void SceneChanged();
 
   // Textures held right now, baked tints included, for tests.
   std::size_t textureCount() const;
+  // Grows whenever a texture of the cache is destroyed: a later texture may then come back at
+  // the same address, so what was kept of a frame's textures is out of date.
+  std::uint64_t texturesFreed() const { return texturesFreed_; }
 
  private:
   // A tint of one size: a candidate until it has been asked for kFramesBeforeBaking frames in
@@ -81,6 +87,12 @@ class TextureCache {
     bool used = false;
     bool bakeFailed = false;
   };
+  struct NewSize {
+    int width = 0;
+    int height = 0;
+    std::uint64_t since = 0;
+    std::uint64_t last = 0;
+  };
   struct Entry {
     int askedWidth = 0;
     int askedHeight = 0;
@@ -91,11 +103,16 @@ class TextureCache {
     std::array<Tinted, 4> tints{};
     // The same pixels for stretched and modulated copies; made when first asked for.
     SDL_Texture* stretched = nullptr;
+    // Made for a picture changing size frame by frame (a wipe growing over the screen): drawn
+    // again at the size of the moment when stretching it would show, never kept beside it.
+    bool passing = false;
   };
   struct Picture {
     std::string bytes;
     bool vector = false;
     std::vector<Entry> entries;
+    // Sizes asked for frame after frame with no texture of their own yet, since when.
+    std::array<NewSize, 4> newSizes{};
   };
 
   // A picture at a size still to be made, and what rasterizing it gave.
@@ -110,6 +127,10 @@ class TextureCache {
 
   Picture* Open(const std::string& folder, const std::string& file);
   static Entry* Find(Picture& picture, int width, int height);
+  // The entry to draw a size with no entry of its own: a new one once the size has held a few
+  // frames or the picture is not on screen, else the one on screen stretched, or the passing
+  // one drawn again.
+  Entry* ForNewSize(Picture& picture, const std::string& file, int width, int height);
   void Collect(Picture& picture, const std::string& file, int width, int height);
   // A new entry at that size, from `rasterized` when given, else from the disk or drawn now;
   // null, with the picture marked broken, when it cannot be had.
@@ -135,7 +156,8 @@ class TextureCache {
   // The entry's pixels with `tint` multiplied in; null when they cannot be made.
   SDL_Texture* Bake(const Picture& picture, const Entry& entry, SDL_Color tint);
   void MarkBroken(const std::string& file, const std::string& why);
-  static void Release(Entry& entry);
+  void Release(Entry& entry);
+  void Destroy(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Picture> pictures_;
@@ -144,6 +166,10 @@ class TextureCache {
   bool collecting_ = false;
   std::vector<Job> collected_;
   std::uint64_t frame_ = 0;
+  std::uint64_t texturesFreed_ = 0;
+  // The frame the scene on screen opened with; its sweep runs a couple of frames later.
+  std::uint64_t sceneStart_ = 0;
+  bool sceneSweepDue_ = false;
 };
 
 }  // namespace engine::sdl

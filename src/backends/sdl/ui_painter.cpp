@@ -10,27 +10,26 @@
 namespace engine::sdl {
 
 void UIPainter::Draw(const std::vector<UIDrawItem>& items, const std::string& folder,
-                     int frameHeight) {
+                     DrawQueue& queue) {
+  const int frameHeight = queue.height();
   for (const UIDrawItem& item : items) {
     const SDL_FRect target{item.rect.x,
                            static_cast<float>(frameHeight) - item.rect.y - item.rect.height,
                            item.rect.width, item.rect.height};
     if (item.kind == UIDrawItem::Kind::Text) {
-      text_.Draw(item, target);
+      text_.Draw(item, target, queue);
     } else {
-      DrawImage(item, target, folder);
+      DrawImage(item, target, folder, queue);
     }
   }
 }
 
 void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
-                          const std::string& folder) {
+                          const std::string& folder, DrawQueue& queue) {
   if (target.w <= 0 || target.h <= 0) return;
   const SDL_Color tint = ToSdlColor(item.color);
   if (!item.sprite) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
-    SDL_RenderFillRectF(renderer_, &target);
+    queue.Fill(tint, SDL_BLENDMODE_BLEND, target);
     return;
   }
   const int width = std::max(1, static_cast<int>(std::lround(target.w)));
@@ -42,14 +41,12 @@ void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
   if (!unscaled || !IsPlain(sized.mod)) {
     sized = textures_.Get(folder, item.sprite->file, width, height, tint, TextureUse::Stretch);
   }
-  SDL_SetTextureColorMod(sized.texture, sized.mod.r, sized.mod.g, sized.mod.b);
-  SDL_SetTextureAlphaMod(sized.texture, sized.mod.a);
   if (unscaled) {
     const SDL_Rect whole{static_cast<int>(std::lround(target.x)),
                          static_cast<int>(std::lround(target.y)), sized.width, sized.height};
-    SDL_RenderCopy(renderer_, sized.texture, nullptr, &whole);
+    queue.Copy(sized.texture, sized.mod, nullptr, whole);
   } else {
-    CopyScaled(renderer_, sized, target);
+    CopyScaled(queue, sized, target);
   }
 }
 

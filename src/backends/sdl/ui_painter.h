@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/draw_queue.h"
 #include "backends/sdl/text_painter.h"
 #include "backends/sdl/texture_cache.h"
 #include "platform/ui/ui_draw.h"
@@ -15,16 +16,15 @@ namespace engine::sdl {
 
 class UIPainter {
  public:
-  UIPainter(SDL_Renderer* renderer, TextureCache& textures, TextPainter& text)
-      : renderer_(renderer), textures_(textures), text_(text) {}
+  UIPainter(TextureCache& textures, TextPainter& text) : textures_(textures), text_(text) {}
 
-  // Draws `items` onto a frame `frameHeight` pixels tall; pictures are read from `folder`.
-  void Draw(const std::vector<UIDrawItem>& items, const std::string& folder, int frameHeight);
+  // Writes `items` into `queue`'s frame; pictures are read from `folder`.
+  void Draw(const std::vector<UIDrawItem>& items, const std::string& folder, DrawQueue& queue);
 
  private:
-  void DrawImage(const UIDrawItem& item, const SDL_FRect& target, const std::string& folder);
+  void DrawImage(const UIDrawItem& item, const SDL_FRect& target, const std::string& folder,
+                 DrawQueue& queue);
 
-  SDL_Renderer* renderer_;
   TextureCache& textures_;
   TextPainter& text_;
 };

@@ -299,6 +299,7 @@ void World::ApplyPendingScene() {
   for (auto& root : roots) root.With([this](GameObject& object) { DestroyNow(object); });
   if (preferences_) preferences_->Flush();
   activeScene_ = name;
+  ++scenesLoaded_;
   const SceneBuilder builder = scenes_[name];
   Assemble([&] { builder(*this); });
 }

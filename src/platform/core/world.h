@@ -88,6 +88,9 @@ class World {
   // Applied at the start of the next frame; false (with a log line) for an unknown scene.
   bool LoadScene(std::string_view name);
   const std::string& activeSceneName() const { return activeScene_; }
+  // Grows each time a scene is loaded, the same one again included: a backend lets go of what
+  // it kept for the scene before.
+  std::uint64_t scenesLoaded() const { return scenesLoaded_; }
 
   // The first live object with that name, for tools and tests.
   GameObject* Find(std::string_view name) const;
@@ -189,6 +192,7 @@ class World {
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
   std::string pendingScene_;
+  std::uint64_t scenesLoaded_ = 0;
 };
 
 }  // namespace engine

@@ -45,6 +45,10 @@ RoutineHandle RoutineScheduler::Adopt(Routine routine, std::uint32_t ownerIndex,
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
     slots_.push_back({});
+    // Every slot may be free at once: the free list gets its room now, while the table grows,
+    // not in some later frame when routines happen to end together.
+    free_.reserve(slots_.capacity());
+    retired_.reserve(slots_.capacity());
   }
   Slot& slot = slots_[index];
   slot.handle = handle;

@@ -1,0 +1,243 @@
+// The service's HTTP layer: pipelined requests over TLS answered in order, deadlines that drop
+// slow and idle clients, caps on connections, and a crowd of thousands of slow connections
+// beside which a normal caller's answers stay right. Each test runs its own service on
+// loopback, with generous bounds for a slow machine.
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "board_fixture.h"
+#include "raw_client.h"
+
+namespace board {
+namespace {
+
+class HttpTransport : public BoardFixture {
+ protected:
+  std::string Ca() const { return folder_.path() + "/ca.pem"; }
+  std::string SignedSubmitTarget(int score, int device) {
+    const std::string message =
+        Message(score, "P" + std::to_string(device), "DE", DeviceId(device));
+    return SubmitTarget(message, signer_->Sign(message));
+  }
+  static std::string Request(const std::string& method, const std::string& target,
+                             const std::string& extra = "") {
+    return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
+  }
+};
+
+// A submission first, whose route waits for the store on another thread: the board and the
+// country asked for behind it in the same write still come after it, and the board shows it.
+TEST_P(HttpTransport, PipelinedRequestsOverTlsAreAnsweredInOrder) {
+  StartService();
+  RawTls tls(port_, Ca());
+  ASSERT_TRUE(tls.connected());
+  ASSERT_TRUE(tls.Send(Request("GET", SignedSubmitTarget(7, 1)) +
+                       Request("GET", "/leaderboard?i=rabbitroad&r=global") +
+                       Request("GET", "/country") + Request("GET", "/no-such-page") +
+                       Request("POST", "/country", "Content-Length: 0\r\n")));
+  const auto answers = tls.Read(5);
+  ASSERT_EQ(5u, answers.size());
+  EXPECT_EQ(200, answers[0].status);
+  EXPECT_EQ("ok\n", answers[0].body);
+  EXPECT_EQ(200, answers[1].status);
+  const auto board = nlohmann::json::parse(answers[1].body, nullptr, false);
+  ASSERT_TRUE(board.contains(DeviceId(1))) << answers[1].body;
+  EXPECT_EQ(7, board[DeviceId(1)]["score"]);
+  EXPECT_EQ(200, answers[2].status);
+  EXPECT_EQ(R"({"country":"US"})", answers[2].body);
+  EXPECT_EQ(404, answers[3].status);
+  EXPECT_EQ(405, answers[4].status);
+
+  // The connection stays for more, and two GETs alone come back as two answers.
+  ASSERT_TRUE(tls.Send(Request("GET", "/country") + Request("GET", "/country")));
+  EXPECT_EQ(2u, tls.Read(2).size());
+}
+
+// Each phase of a connection has its deadline: the handshake, the head, the body and the wait
+// between keep-alive requests. A late head or body hears 408; nothing half-sent is stored.
+// What holds for any store is shown on SQLite alone.
+class HttpLimits : public HttpTransport {};
+
+TEST_P(HttpLimits, DeadlinesDropSlowAndIdleClients) {
+  settings().limits.handshakeTimeoutSeconds = 2;
+  settings().limits.readTimeoutSeconds = 2;
+  settings().limits.bodyTimeoutSeconds = 2;
+  settings().limits.idleTimeoutSeconds = 2;
+  settings().limits.maxBodyBytes = 64;
+  StartService();
+
+  // Only connects; sends a TLS record header and then a byte now and then.
+  const int silent = ConnectFrom("127.0.0.2", port_);
+  const int trickling = ConnectFrom("127.0.0.3", port_);
+  ASSERT_GE(silent, 0);
+  ASSERT_GE(trickling, 0);
+  std::atomic<bool> closed = false;
+  std::thread trickle([&] {
+    const char hello[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03";
+    for (const char* byte = hello; *byte && !closed; ++byte) {
+      if (send(trickling, byte, 1, MSG_NOSIGNAL) != 1) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+  });
+
+  RawTls slowHead(port_, Ca()), slowBody(port_, Ca()), idle(port_, Ca());
+  ASSERT_TRUE(slowHead.connected() && slowBody.connected() && idle.connected());
+  ASSERT_TRUE(slowHead.Send("GET " + SignedSubmitTarget(9, 9).substr(0, 200)));
+  ASSERT_TRUE(slowBody.Send(Request("POST", "/submit", "Content-Length: 40\r\n") + "m=rabbit"));
+  ASSERT_TRUE(idle.Send(Request("GET", "/country")));
+  ASSERT_EQ(1u, idle.Read(1).size());
+
+  // Meanwhile a normal caller is served.
+  EXPECT_EQ(200, Get("/leaderboard?i=rabbitroad&r=global"));
+
+  EXPECT_TRUE(ClosedByPeer(silent, 30)) << "no handshake";
+  EXPECT_TRUE(ClosedByPeer(trickling, 30)) << "a handshake that never ends";
+  closed = true;
+  trickle.join();
+  std::string heard;
+  EXPECT_TRUE(slowHead.ReadUntilClosed(heard));
+  EXPECT_EQ(0u, heard.find("HTTP/1.1 408")) << heard;
+  EXPECT_TRUE(slowBody.ReadUntilClosed(heard));
+  EXPECT_EQ(0u, heard.find("HTTP/1.1 408")) << heard;
+  EXPECT_TRUE(idle.ReadUntilClosed(heard)) << "idle past the keep-alive limit";
+  EXPECT_EQ("", heard);
+  close(silent);
+  close(trickling);
+
+  EXPECT_EQ("{}", Board("global").dump()) << "nothing of the slow submission is stored";
+}
+
+// Bodies over the cap and heads too large are refused as such, and the connection closes.
+TEST_P(HttpLimits, OversizedRequestsAreRefused) {
+  settings().limits.maxBodyBytes = 64;
+  StartService();
+  const std::pair<std::string, int> cases[] = {
+      {Request("POST", "/submit", "Content-Length: 65\r\n") + std::string(65, 'x'), 413},
+      {Request("GET", "/country", "X-Padding: " + std::string(9000, 'p') + "\r\n"), 431},
+      {"NOT HTTP AT ALL\r\n\r\n", 400},
+  };
+  for (const auto& [request, status] : cases) {
+    RawTls tls(port_, Ca());
+    ASSERT_TRUE(tls.Send(request)) << status;
+    std::string heard;
+    EXPECT_TRUE(tls.ReadUntilClosed(heard)) << status;
+    EXPECT_EQ(0u, heard.find("HTTP/1.1 " + std::to_string(status))) << heard;
+  }
+}
+
+// One address cannot take more than its share, nor a crowd more than the whole; a refused
+// connection is closed at once, one already admitted is served on, and once the crowd leaves
+// everyone is served again.
+TEST_P(HttpLimits, ConnectionCapsRefuseTheExtraAndServeOthers) {
+  settings().limits.maxConnectionsPerAddress = 3;
+  settings().limits.maxConnections = 7;
+  settings().limits.handshakeTimeoutSeconds = 300;  // the held ones stay, however slow the test
+  StartService();
+  std::vector<int> held;
+  for (int i = 0; i < 3; ++i) held.push_back(ConnectFrom("127.0.0.2", port_));
+  const int extra = ConnectFrom("127.0.0.2", port_);
+  EXPECT_TRUE(ClosedByPeer(extra, 30)) << "the fourth from one address";
+  close(extra);
+  RawTls caller(port_, Ca());
+  ASSERT_TRUE(caller.connected()) << "another address is served";
+  ASSERT_TRUE(caller.Send(Request("GET", "/country")));
+  EXPECT_EQ(1u, caller.Read(1).size());
+
+  for (int i = 0; i < 3; ++i) held.push_back(ConnectFrom("127.0.0.3", port_));
+  const int overAll = ConnectFrom("127.0.0.4", port_);
+  EXPECT_TRUE(ClosedByPeer(overAll, 30)) << "the eighth in all";
+  close(overAll);
+  for (const int socket : held) EXPECT_FALSE(ClosedByPeer(socket, 0.05)) << "admitted ones stay";
+  ASSERT_TRUE(caller.Send(Request("GET", "/country")));
+  EXPECT_EQ(1u, caller.Read(1).size()) << "an admitted caller is served on";
+  for (const int socket : held) close(socket);
+
+  // Closing takes the service a moment to notice; a new caller is served within a generous
+  // bound.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int status = -1;
+  while ((status = Get("/country")) != 200 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(200, status);
+}
+
+// Thousands of connections that only connect or trickle a TLS hello, and keep-alive ones that
+// sit idle, while a normal caller reads boards and submits: every answer is right. The service
+// runs as its own program, so each side has its own descriptors; the crowd is 10,000 where the
+// descriptor limit allows it.
+TEST_P(HttpLimits, ACrowdOfSlowConnectionsLeavesANormalCallersAnswersRight) {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  const int crowd = static_cast<int>(std::min<rlim_t>(10000, files.rlim_cur - 500));
+  ASSERT_GT(crowd, 1000) << "too few descriptors for a crowd";
+  // The crowd must stay for the whole test on a slow machine, so its deadlines are long here;
+  // the test above shows they end such connections.
+  settings().limits.handshakeTimeoutSeconds = 300;
+  settings().limits.readTimeoutSeconds = 300;
+  settings().limits.idleTimeoutSeconds = 300;
+  settings().limits.maxConnections = crowd + 100;
+  settings().limits.maxConnectionsPerAddress = crowd + 100;
+  const pid_t service = SpawnService();
+  ASSERT_GT(service, 0);
+
+  std::vector<int> sockets;
+  for (int i = 0; i < crowd && HasFailure() == false; ++i) {
+    const int socket = ConnectFrom("127.0.0.2", port_);
+    ASSERT_GE(socket, 0) << "connection " << i;
+    sockets.push_back(socket);
+  }
+  std::atomic<bool> done = false;
+  std::thread trickle([&] {
+    // Every other one sends a byte of a TLS hello every 2 s, the rest stay silent.
+    const char hello[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03";
+    for (size_t at = 0; !done && hello[at]; ++at) {
+      for (size_t i = 0; i < sockets.size(); i += 2) send(sockets[i], hello + at, 1, MSG_NOSIGNAL);
+      for (int wait = 0; wait < 20 && !done; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    }
+  });
+  std::vector<std::unique_ptr<httplib::SSLClient>> idle;
+  for (int i = 0; i < 50; ++i) {
+    idle.push_back(NewClient());
+    ASSERT_TRUE(idle.back()->Get("/country")) << "idle keep-alive " << i;
+  }
+
+  for (int round = 0; round < 20; ++round) {
+    EXPECT_EQ(200, Submit(100 + round, "Crowded", "JP", DeviceId(round))) << round;
+    const auto board = Board("jp");
+    ASSERT_TRUE(board.contains(DeviceId(round))) << round;
+    EXPECT_EQ(100 + round, board[DeviceId(round)]["score"]);
+  }
+  EXPECT_EQ(20u, Board("global").size());
+  std::printf("a crowd of %d connections stood beside the caller\n", crowd);
+
+  done = true;
+  trickle.join();
+  for (const int socket : sockets) EXPECT_FALSE(ClosedByPeer(socket, 0)) << "the crowd was kept";
+  for (const int socket : sockets) close(socket);
+  idle.clear();
+  client_.reset();
+  kill(service, SIGTERM);
+  int status = 0;
+  waitpid(service, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HttpTransport,
+                         testing::Values(StoreKind::kSqlite, StoreKind::kRedis), StoreName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, HttpLimits, testing::Values(StoreKind::kSqlite), StoreName);
+
+}  // namespace
+}  // namespace board
