@@ -1,9 +1,9 @@
 // The engine's frame costs: a level at its busiest, and the life of one routine.
 #include <benchmark/benchmark.h>
 
-#include "../tests/support/busy_world.h"
 #include "platform/core/world.h"
 #include "platform/time/routine.h"
+#include "support/busy_world.h"
 
 namespace {
 

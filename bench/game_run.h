@@ -27,8 +27,7 @@
 #include "platform/storage/preferences.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace bench_support {
 
@@ -78,8 +77,7 @@ class GameRun {
     engine::Random::Seed(seed);
     rabbit::RunBook::Shared().UseFixedSeeds(seed);
     engine::SetUpWorld(world, backend, rabbit::GameWorldSetup(nullptr));
-    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-    world.LoadScene(rabbit::kGameSceneName);
+    rabbit::OpenGameScenes(world, {}, rabbit::kGameSceneName);
     Step();
     rabbit::GameController::Instance.With(
         [level](rabbit::GameController& game) { game.SetCurrentLevel(level); });
@@ -112,10 +110,7 @@ class HomeRun {
     preferences_->SetInt("best", 180);
     engine::Random::Seed(1);
     engine::SetUpWorld(world, backend_, rabbit::GameWorldSetup(preferences_.get()));
-    world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
-    world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
-    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-    world.LoadScene(rabbit::kHomeSceneName);
+    rabbit::OpenGameScenes(world);
     Step();
   }
   HomeRun(const HomeRun&) = delete;

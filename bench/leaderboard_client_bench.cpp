@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "net/curl_http_client.h"
+#include "app/module_http_client.h"
+#include "app/module_key_signer.h"
+#include "app/online_module.h"
 #include "net/openssl_signer.h"
 #include "net/xml_rsa_key.h"
 #include "online/network_controller.h"
@@ -26,15 +28,15 @@ const char kMessage[] = "rabbitroad:42:Zoë & Bo:GB:0b7a4c3e-8d1f-4b2a-9c3d-5e6f
 
 const std::string& KeyXml() {
   static const std::string xml =
-      engine::WriteXmlRsaKey(*engine::OpenSslSigner::GenerateKeyParts(2048));
+      rabbit::net::WriteXmlRsaKey(*rabbit::net::OpenSslSigner::GenerateKeyParts(2048));
   return xml;
 }
 
 void GetSignature(benchmark::State& state) {
   engine::World world;
   auto& client = world.CreateObject("client").AddComponent<rabbit::NetworkController>();
-  std::string error;
-  client.privateKey = engine::OpenSslSigner().LoadXmlKey(KeyXml(), error);
+  client.privateKey = std::move(
+      rabbit::ModuleKeySigner(*rabbit::LoadOnlineModule()).LoadXmlKey(KeyXml()).value().key);
   for (auto _ : state) benchmark::DoNotOptimize(client.GetSignature(kMessage).text());
 }
 BENCHMARK(GetSignature)->Unit(benchmark::kMillisecond);
@@ -62,11 +64,8 @@ void BareEvpSign(benchmark::State& state) {
 BENCHMARK(BareEvpSign)->Unit(benchmark::kMillisecond);
 
 void LoadAndCheckKey(benchmark::State& state) {
-  const engine::OpenSslSigner signer;
-  for (auto _ : state) {
-    std::string error;
-    benchmark::DoNotOptimize(signer.LoadXmlKey(KeyXml(), error));
-  }
+  const rabbit::ModuleKeySigner signer(*rabbit::LoadOnlineModule());
+  for (auto _ : state) benchmark::DoNotOptimize(signer.LoadXmlKey(KeyXml()).value().key);
 }
 BENCHMARK(LoadAndCheckKey)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +94,7 @@ class SilentListener {
 
 void HttpPoll(benchmark::State& state) {
   SilentListener listener;
-  engine::CurlHttpClient http;
+  rabbit::ModuleHttpClient http(*rabbit::LoadOnlineModule());
   std::vector<engine::HttpRequest> requests;
   for (int i = 0; i < state.range(0); ++i) requests.push_back(http.Get(listener.url(), 0));
   for (int i = 0; i < 20; ++i) http.Poll();  // past connecting and sending

@@ -24,9 +24,7 @@
 #include "platform/core/random.h"
 #include "platform/frame/run_frame.h"
 #include "platform/storage/preferences.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
@@ -65,10 +63,7 @@ bool ShootHome(engine::sdl::SdlBackend& sdl, const std::string& folder) {
     engine::Random::Seed(1);
     engine::World world;
     engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(&preferences));
-    world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
-    world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
-    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-    world.LoadScene(rabbit::kHomeSceneName);
+    rabbit::OpenGameScenes(world);
     int frame = 0;
     const auto step = [&] {
       engine::RunFrame(world, sdl);

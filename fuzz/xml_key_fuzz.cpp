@@ -11,11 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view xml(reinterpret_cast<const char*>(data), size);
   std::string error;
-  const auto parts = engine::ReadXmlRsaKey(xml, error);
+  const auto parts = rabbit::net::ReadXmlRsaKey(xml, error);
   if (!parts && error.empty()) std::abort();
   if (parts && (parts->modulus.empty() || parts->d.empty())) std::abort();
   // The reasons are the reader's own short words, never the key's text.
   if (!parts && (error.rfind("the key", 0) != 0 || error.size() > 48)) std::abort();
-  engine::DecodeBase64(xml);
+  rabbit::net::DecodeBase64(xml);
   return 0;
 }

@@ -65,12 +65,23 @@ mkdir -p "$work/include" "$work/obj"
 ln -s /usr/include/nlohmann "$work/include/nlohmann"
 ln -s "$box2d_dir/include/box2d" "$work/include/box2d"
 
+# Include roots as the builds give them: the rules core and the engine see only their own
+# folders, the game the engine, the rules core and the game's folders.
+mkdir -p "$work/roots/rules" "$work/roots/engine" "$work/roots/game"
+ln -s "$PWD/src/rules" "$work/roots/rules/rules"
+ln -s "$PWD/src/platform" "$work/roots/engine/platform"
+for dir in src/platform "${core_dirs[@]}"; do ln -s "$PWD/$dir" "$work/roots/game/${dir#src/}"; done
+
 export EMCC_CORE_WORK="$work"
 
-# compile SOURCE OBJECT: the flags the browser build of the core uses.
+# compile SOURCE OBJECT: the flags the browser build of the core uses, with the source's layer's
+# include root.
 compile() {
+  local root="$EMCC_CORE_WORK/roots/game"
+  [[ "$1" == src/platform/* ]] && root="$EMCC_CORE_WORK/roots/engine"
+  [[ "$1" == src/rules/* ]] && root="$EMCC_CORE_WORK/roots/rules"
   em++ -c -std=c++20 -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine \
-    -fno-exceptions -DJSON_NOEXCEPTION -I src -isystem "$EMCC_CORE_WORK/include" "$1" -o "$2"
+    -fno-exceptions -DJSON_NOEXCEPTION -I "$root" -isystem "$EMCC_CORE_WORK/include" "$1" -o "$2"
 }
 
 # Keeps each file's errors apart, so parallel compiles don't interleave their messages.

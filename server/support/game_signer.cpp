@@ -16,14 +16,17 @@ std::unique_ptr<GameSigner> GameSigner::FromXmlFile(const std::string& path, std
   }
   std::stringstream xml;
   xml << file.rdbuf();
-  auto key = engine::OpenSslSigner().LoadXmlKey(xml.str(), error);
+  auto key = rabbit::net::OpenSslSigner::LoadXmlKey(xml.str(), error);
   if (!key) return nullptr;
   return std::unique_ptr<GameSigner>(new GameSigner(std::move(key)));
 }
 
+GameSigner::GameSigner(std::unique_ptr<rabbit::net::OpenSslKey> key) : key_(std::move(key)) {}
+
+GameSigner::~GameSigner() = default;
+
 std::string GameSigner::Sign(std::string_view message) const {
-  // OpenSSL signs before returning.
-  return rabbit::ByteArrayToHexString(key_->Sign(message).value());
+  return rabbit::ByteArrayToHexString(key_->Sign(message));
 }
 
 std::string SubmitTarget(std::string_view message, std::string_view signature) {

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/key_signer.h"
+namespace rabbit::net {
+class OpenSslKey;
+}
 
 namespace board {
 
@@ -15,11 +17,13 @@ class GameSigner {
   // Gives nothing, with a reason in error, when the file is missing or not a consistent key.
   static std::unique_ptr<GameSigner> FromXmlFile(const std::string& path, std::string& error);
 
+  ~GameSigner();
+
   std::string Sign(std::string_view message) const;
 
  private:
-  explicit GameSigner(std::unique_ptr<engine::SigningKey> key) : key_(std::move(key)) {}
-  std::unique_ptr<engine::SigningKey> key_;
+  explicit GameSigner(std::unique_ptr<rabbit::net::OpenSslKey> key);
+  std::unique_ptr<rabbit::net::OpenSslKey> key_;
 };
 
 // "/submit?m=…&s=…" as the game's client sends it, without the service's address.

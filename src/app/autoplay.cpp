@@ -10,9 +10,7 @@
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_input_field.h"
 #include "player/player_controller.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 
@@ -72,7 +70,9 @@ void Autoplay::Feed(engine::Input& input) {
   PlayerController* player = PlayerController::Instance.Get();
   MapController* map = MapController::Instance.Get();
   GameController* game = GameController::Instance.Get();
-  if (!player || !map || !game || !player->CanControl || player->movingTimer() > 0) return;
+  if (!player || !map || !game || !player->CanControl || !player->landed() ||
+      player->movingTimer() > 0)
+    return;
   // Only from rest: one hop at a time, as a careful player would.
   const engine::Vec3 at = player->transform().position();
   if ((at - player->targetPosition()).Length() > 1e-4f) return;

@@ -22,9 +22,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/storage/text_file.h"
 #include "rules/run_record.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 namespace {
@@ -115,14 +113,10 @@ int RunGame(const AppOptions& options) {
   engine::SetUpWorld(world, *backend, setup);
   // The home screen opens first: it brings the loader, the leaderboard client and the rest that
   // live for the whole run.
-  world.RegisterScene(kHomeSceneName, [&online](engine::World& built) {
-    BuildHomeScene(built);
-    online.AddLeaderboardClient(built);
-  });
-  world.RegisterScene(kStorySceneName, BuildStoryScene);
-  world.RegisterScene(kGameSceneName, BuildGameScene);
   // A watched run opens straight on its road.
-  world.LoadScene(watched ? kGameSceneName : kHomeSceneName);
+  OpenGameScenes(
+      world, [&online](engine::World& built) { online.AddLeaderboardClient(built); },
+      watched ? kGameSceneName : kHomeSceneName);
 
   engine::FrameInputHook bot;
   std::optional<RunWatcher> watcher;

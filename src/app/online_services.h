@@ -1,13 +1,12 @@
-// The desktop's online services for one run: the HTTP client, the signer and the device facts,
-// loaded as a module and handed to the world once the first frame is shown, and the leaderboard
-// client placed as a surviving object when the settings allow one.
+// The desktop's online services for one run: the HTTP client, the signer and the device facts
+// over the online module, loaded and handed to the world once the first frame is shown, and the
+// leaderboard client placed as a surviving object when the settings allow one.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "app/leaderboard_placement.h"
-#include "app/online_module.h"
 #include "platform/core/world.h"
 
 namespace rabbit {
@@ -33,7 +32,8 @@ class OnlineServices {
   std::string dataFolder_;
   LeaderboardPlacement placement_;
   bool started_ = false;
-  std::unique_ptr<OnlineModuleServices> services_;
+  struct Adapters;
+  std::unique_ptr<Adapters> adapters_;
 };
 
 }  // namespace rabbit

@@ -7,6 +7,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/storage/preferences.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 
@@ -91,6 +92,10 @@ void AudioController::PlayMoveSound(engine::Vec3i direction) {
   if (found != moveToSounds_.end()) PlaySound(found->second, false);
 }
 
+void AudioController::PlayButtonTap() {
+  PlaySound(buttonTap, false);
+}
+
 void AudioController::ToggleSound(bool enabled) {
   isEnabled = enabled;
   if (engine::Preferences* preferences = world().preferences()) {
@@ -100,7 +105,8 @@ void AudioController::ToggleSound(bool enabled) {
   engine::Log::Info(std::string("AudioController.ToggleSound() enabled: ") + TrueOrFalse(enabled));
   if (enabled) {
     // Elsewhere the music waits for the next scene's PlayMusic.
-    if (world().activeSceneName() == "Home") {
+    const SceneEntry* scene = FindScene(world().activeSceneName());
+    if (scene && scene->music == SceneMusic::Home) {
       audioMusic.With([](engine::AudioSource& music) { music.Play(); });
     }
   } else {

@@ -30,6 +30,7 @@ class AudioController : public engine::Component {
   engine::AudioClip down;
   engine::AudioClip left;
   engine::AudioClip right;
+  engine::AudioClip buttonTap;                  // a soft tap under a finger pressing a control
   engine::Ref<engine::AudioSource> audioSound;  // one effect at a time
   engine::Ref<engine::AudioSource> audioMusic;
 
@@ -51,6 +52,9 @@ class AudioController : public engine::Component {
   void PlaySound(const engine::AudioClip& clip, bool loop);
   // The step sound of a unit move; any other direction is silent.
   void PlayMoveSound(engine::Vec3i direction);
+  // The tap of a pressed button, on the effects channel like any effect, so the sound switch
+  // silences it too.
+  void PlayButtonTap();
   void ToggleSound(bool enabled);
 
   engine::Routine FadeOutMusic();

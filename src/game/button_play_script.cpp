@@ -5,8 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/log/log.h"
 #include "platform/ui/ui_button.h"
-#include "scenes/game_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 

@@ -14,7 +14,7 @@
 #include "platform/time/tween.h"
 #include "player/camera_controller.h"
 #include "player/player_controller.h"
-#include "scenes/home_scene.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 

@@ -4,6 +4,7 @@
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 
@@ -35,13 +36,18 @@ engine::Routine LevelLoader::LoadSceneRoutine(std::string sceneName) {
   co_await engine::WaitSeconds{kTransitionSeconds};
   world().LoadScene(sceneName);
   animator.With([](engine::SpriteAnimator& overlay) { overlay.SetTrigger(kTriggerEnd); });
-  AudioController::Instance.With([&](AudioController& audio) {
-    if (sceneName == "Home") {
-      audio.PlayMusic(audio.backgroundMusicHome, true);
-    } else if (sceneName == "Story") {
-      audio.PlayMusic(audio.backgroundMusicStory, true);
-    } else {
-      audio.StopMusic();
+  const SceneEntry* scene = FindScene(sceneName);
+  AudioController::Instance.With([scene](AudioController& audio) {
+    switch (scene ? scene->music : SceneMusic::FadeOut) {
+      case SceneMusic::Home:
+        audio.PlayMusic(audio.backgroundMusicHome, true);
+        break;
+      case SceneMusic::Story:
+        audio.PlayMusic(audio.backgroundMusicStory, true);
+        break;
+      case SceneMusic::FadeOut:
+        audio.StopMusic();
+        break;
     }
   });
   co_await engine::WaitSeconds{kTransitionSeconds};

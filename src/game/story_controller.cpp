@@ -9,7 +9,7 @@
 #include "platform/core/world.h"
 #include "platform/log/log.h"
 #include "platform/storage/preferences.h"
-#include "scenes/game_scene.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 

@@ -49,7 +49,7 @@ class MapController : public engine::Component {
   engine::Ref<CarrotUndergroundController> carrotUndergroundController;
   engine::ObjectTemplate templateLand;
 
-  engine::Event OnGenerated;
+  engine::Event OnGenerated{*this};
 
   int mapHeight = 0;
   int mapWidth = 0;

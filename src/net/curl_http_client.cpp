@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace engine {
+namespace rabbit::net {
 
 namespace {
 // curl_global_init once for the process, before the first handle.
@@ -51,20 +51,18 @@ CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : options_(std::move(opt
 }
 
 CurlHttpClient::~CurlHttpClient() {
-  FailAll("The HTTP client was closed");
   while (!transfers_.empty()) Remove(*transfers_.back());
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-void CurlHttpClient::Begin(std::uint64_t id, const std::string& url, double timeoutSeconds) {
+bool CurlHttpClient::Start(std::uint64_t id, const std::string& url, double timeoutSeconds) {
   auto transfer = std::make_unique<Transfer>();
   transfer->id = id;
   transfer->limit = options_.maxAnswerBytes;
   CURL* easy = curl_easy_init();
   if (!easy || !multi_) {
     if (easy) curl_easy_cleanup(easy);
-    Finish(id, {false, 0, {}, "Could not start an HTTP transfer"});
-    return;
+    return false;
   }
   transfer->easy = easy;
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -91,10 +89,10 @@ void CurlHttpClient::Begin(std::uint64_t id, const std::string& url, double time
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
-    Finish(id, {false, 0, {}, "Could not start an HTTP transfer"});
-    return;
+    return false;
   }
   transfers_.push_back(std::move(transfer));
+  return true;
 }
 
 void CurlHttpClient::Abort(std::uint64_t id) {
@@ -110,7 +108,7 @@ void CurlHttpClient::Remove(Transfer& transfer) {
                                 [&](const auto& held) { return held.get() == &transfer; }));
 }
 
-void CurlHttpClient::Poll() {
+void CurlHttpClient::Poll(const Done& done) {
   if (transfers_.empty()) return;
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
@@ -121,7 +119,7 @@ void CurlHttpClient::Poll() {
     Transfer* transfer = nullptr;
     curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
     const CURLcode result = message->data.result;
-    HttpResponse response;
+    HttpAnswer response;
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.status);
     if (transfer->tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
       response.error =
@@ -139,8 +137,8 @@ void CurlHttpClient::Poll() {
     if (!transfer->tooLarge) response.body = std::move(transfer->body);
     const std::uint64_t id = transfer->id;
     Remove(*transfer);
-    Finish(id, std::move(response));
+    done(id, response);
   }
 }
 
-}  // namespace engine
+}  // namespace rabbit::net

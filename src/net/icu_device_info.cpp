@@ -7,18 +7,34 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/log/log.h"
-#include "platform/storage/durable_file.h"
-#include "platform/storage/text_file.h"
-
-namespace engine {
+namespace rabbit::net {
 
 namespace {
-bool IsAsciiLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+icu::UnicodeString FromUtf8(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+}  // namespace
+
+std::string LocaleName() {
+  return icu::Locale::getDefault().getName();
 }
 
-}  // namespace
+std::string LocaleTerritory() {
+  return icu::Locale::getDefault().getCountry();
+}
+
+std::string ToLower(std::string_view text) {
+  std::string out;
+  FromUtf8(text).toLower(icu::Locale::getDefault()).toUTF8String(out);
+  return out;
+}
+
+std::string ToUpper(std::string_view text) {
+  std::string out;
+  FromUtf8(text).toUpper(icu::Locale::getDefault()).toUTF8String(out);
+  return out;
+}
 
 std::string MakeRandomUuid() {
   std::uint8_t bytes[16];
@@ -38,60 +54,4 @@ std::string MakeRandomUuid() {
   return text;
 }
 
-IcuDeviceInfo::IcuDeviceInfo(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
-
-const std::string& IcuDeviceInfo::UniqueIdentifier() {
-  if (!id_.empty()) return id_;
-  const std::string path = dataFolder_ + "/" + kIdFileName;
-  if (std::optional<std::string> stored = ReadTextFile(path)) {
-    std::string text = *stored;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (IsUuidText(text)) {
-      id_ = text;
-      return id_;
-    }
-    Log::Error("The device id file " + path + " is damaged; a new id is made");
-  }
-  id_ = MakeRandomUuid();
-  // Through the durable writer, folder and all: an id lost in a power cut would make the next
-  // start a new player, with a second entry on the boards.
-  std::string problem;
-  if (!MakeFoldersDurably(dataFolder_, problem) || !WriteFileDurably(path, id_ + "\n", problem)) {
-    Log::Error("The device id could not be stored in " + path + " (" + problem +
-               "); it holds for this run only");
-  }
-  return id_;
-}
-
-std::string IcuDeviceInfo::Region() {
-  const std::string country = icu::Locale::getDefault().getCountry();
-  if (country.size() == 2 && IsAsciiLetter(country[0]) && IsAsciiLetter(country[1])) {
-    std::string region = country;
-    for (char& c : region) c = static_cast<char>(c & ~0x20);
-    return region;
-  }
-  if (!fallbackLogged_) {
-    fallbackLogged_ = true;
-    Log::Info(std::string("The locale '") + icu::Locale::getDefault().getName() +
-              "' names no two-letter region; using " + kFallbackRegion);
-  }
-  return kFallbackRegion;
-}
-
-std::string IcuDeviceInfo::ToLower(std::string_view text) const {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getDefault())
-      .toUTF8String(out);
-  return out;
-}
-
-std::string IcuDeviceInfo::ToUpper(std::string_view text) const {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toUpper(icu::Locale::getDefault())
-      .toUTF8String(out);
-  return out;
-}
-
-}  // namespace engine
+}  // namespace rabbit::net

@@ -10,7 +10,7 @@
 #include <openssl/rsa.h>
 #include <array>
 
-namespace engine {
+namespace rabbit::net {
 
 namespace {
 struct BnFree {
@@ -21,42 +21,6 @@ struct PkeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
-
-class OpenSslKey : public SigningKey {
- public:
-  explicit OpenSslKey(Pkey key) : key_(std::move(key)) {}
-
-  Promised<std::vector<std::uint8_t>> Sign(std::string_view message) const override {
-    return Promised<std::vector<std::uint8_t>>::Now(SignNow(message));
-  }
-
- private:
-  std::vector<std::uint8_t> SignNow(std::string_view message) const {
-    std::vector<std::uint8_t> signature;
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    if (!context) return signature;
-    EVP_PKEY_CTX* keyContext = nullptr;
-    std::size_t length = 0;
-    if (EVP_DigestSignInit(context, &keyContext, EVP_sha256(), nullptr, key_.get()) == 1 &&
-        EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) == 1 &&
-        EVP_DigestSign(context, nullptr, &length,
-                       reinterpret_cast<const unsigned char*>(message.data()),
-                       message.size()) == 1) {
-      signature.resize(length);
-      if (EVP_DigestSign(context, signature.data(), &length,
-                         reinterpret_cast<const unsigned char*>(message.data()),
-                         message.size()) == 1) {
-        signature.resize(length);
-      } else {
-        signature.clear();
-      }
-    }
-    EVP_MD_CTX_free(context);
-    return signature;
-  }
-
-  Pkey key_;
-};
 
 // OpenSSL's name for each part of the key, in the order the key's form lists them.
 template <class Parts>
@@ -93,20 +57,38 @@ std::optional<RsaKeyParts> OpenSslSigner::GenerateKeyParts(unsigned bits) {
   return parts;
 }
 
-Promised<LoadedKey> OpenSslSigner::LoadXmlKey(std::string_view xml) const {
-  LoadedKey loaded;
-  loaded.key = LoadXmlKey(xml, loaded.error);
-  return Promised<LoadedKey>::Now(std::move(loaded));
+OpenSslKey::~OpenSslKey() {
+  EVP_PKEY_free(key_);
 }
 
-std::unique_ptr<SigningKey> OpenSslSigner::LoadXmlKey(std::string_view xml,
-                                                      std::string& error) const {
+std::vector<std::uint8_t> OpenSslKey::Sign(std::string_view message) const {
+  std::vector<std::uint8_t> signature;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  if (!context) return signature;
+  EVP_PKEY_CTX* keyContext = nullptr;
+  std::size_t length = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+  if (EVP_DigestSignInit(context, &keyContext, EVP_sha256(), nullptr, key_) == 1 &&
+      EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) == 1 &&
+      EVP_DigestSign(context, nullptr, &length, bytes, message.size()) == 1) {
+    signature.resize(length);
+    if (EVP_DigestSign(context, signature.data(), &length, bytes, message.size()) == 1) {
+      signature.resize(length);
+    } else {
+      signature.clear();
+    }
+  }
+  EVP_MD_CTX_free(context);
+  return signature;
+}
+
+std::unique_ptr<OpenSslKey> OpenSslSigner::LoadXmlKey(std::string_view xml, std::string& error) {
   std::optional<RsaKeyParts> parts = ReadXmlRsaKey(xml, error);
   if (!parts) return nullptr;
   return FromParts(*parts, error);
 }
 
-std::unique_ptr<SigningKey> OpenSslSigner::FromParts(const RsaKeyParts& parts, std::string& error) {
+std::unique_ptr<OpenSslKey> OpenSslSigner::FromParts(const RsaKeyParts& parts, std::string& error) {
   std::vector<BigNumber> numbers;
   OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
   bool built = builder != nullptr;
@@ -140,7 +122,7 @@ std::unique_ptr<SigningKey> OpenSslSigner::FromParts(const RsaKeyParts& parts, s
     error = "the key's numbers do not make one RSA key";
     return nullptr;
   }
-  return std::make_unique<OpenSslKey>(std::move(key));
+  return std::make_unique<OpenSslKey>(key.release());
 }
 
-}  // namespace engine
+}  // namespace rabbit::net

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace engine {
+namespace rabbit::net {
 
 namespace {
 int Base64Value(char c) {
@@ -126,4 +126,4 @@ std::optional<RsaKeyParts> ReadXmlRsaKey(std::string_view xml, std::string& erro
   return parts;
 }
 
-}  // namespace engine
+}  // namespace rabbit::net

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace rabbit::net {
 
 struct RsaKeyParts {
   using Bytes = std::vector<std::uint8_t>;
@@ -26,4 +26,4 @@ std::string WriteXmlRsaKey(const RsaKeyParts& parts);
 // Standard Base64 (with padding, whitespace ignored); nothing when the text is not Base64.
 std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text);
 
-}  // namespace engine
+}  // namespace rabbit::net

@@ -6,6 +6,7 @@
 namespace rabbit {
 
 void DialogTweenScript::OnEnable() {
+  openOrder_ = ++opened_;
   tween.With([](engine::TweenPlayer& player) {
     player.SetNormalizedTime(0);
     player.PlayForward();
@@ -21,6 +22,12 @@ void DialogTweenScript::Update() {
 
 void DialogTweenScript::Close() {
   tween.With([](engine::TweenPlayer& player) { player.PlayReverse(); });
+}
+
+bool DialogTweenScript::isOpen() const {
+  if (!isActiveAndEnabled()) return false;
+  const engine::TweenPlayer* player = tween.Get();
+  return !player || player->playsForward();
 }
 
 }  // namespace rabbit

@@ -3,6 +3,7 @@
 // object is put aside.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/component.h"
@@ -24,6 +25,15 @@ class DialogTweenScript : public engine::Component {
   void Update() override;
   // Plays the tween backward; the object goes once it has run out.
   void Close();
+
+  // Shown and not on its way out.
+  bool isOpen() const;
+  // Rises each time any dialog opens: the latest opened is the one on top.
+  std::uint64_t openOrder() const { return openOrder_; }
+
+ private:
+  static inline std::uint64_t opened_ = 0;
+  std::uint64_t openOrder_ = 0;
 };
 
 }  // namespace rabbit

@@ -72,8 +72,18 @@ void LeaderboardScrollScript::Update() {
     }
   }
   if (dragging_ && !moved) velocity_ = 0;  // a finger held still stops the glide it would give
+  for (const engine::Scroll& scroll : world().input().scrolls()) {
+    if (Inside(window->screenRect(), scroll.position)) Wheel(scroll.notches.y);
+  }
   if (!dragging_) Glide(seconds);
   LayOut();
+}
+
+void LeaderboardScrollScript::Wheel(float notches) {
+  // A notch away from the player brings earlier rows into view; the wheel stops at the ends
+  // and ends any glide a finger gave.
+  offset_ = std::clamp(offset_ - notches * rowsPerNotch * rowHeight, 0.0f, maxOffset());
+  velocity_ = 0;
 }
 
 void LeaderboardScrollScript::Drag(float screenDelta, float seconds) {

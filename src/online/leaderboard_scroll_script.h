@@ -1,6 +1,7 @@
 // A board's list, longer than its panel, scrolled by dragging as phone lists are: the rows
 // follow the finger, keep gliding after it lets go and slow down, give a little past the first
-// and last rows and spring back. It also stacks the rows, in child order, from the top.
+// and last rows and spring back. A mouse wheel or a touchpad over the list scrolls it too, as
+// desktop lists scroll. It also stacks the rows, in child order, from the top.
 #pragma once
 
 #include "platform/core/component.h"
@@ -28,6 +29,8 @@ class LeaderboardScrollScript : public engine::Component {
   float edgeGive = 0.4f;
   // Seconds a list past its edge takes to come most of the way back.
   float springTime = 0.12f;
+  // Rows one notch of a mouse wheel scrolls.
+  float rowsPerNotch = 1;
 
   // Reference pixels from the top: 0 shows the first row at the top.
   float scrollOffset() const { return offset_; }
@@ -40,6 +43,7 @@ class LeaderboardScrollScript : public engine::Component {
  private:
   void Drag(float screenDelta, float seconds);
   void Glide(float seconds);
+  void Wheel(float notches);
   void LayOut();
   int RowCount() const;
 

@@ -1,5 +1,6 @@
 #include "player/background_looper.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -20,19 +21,6 @@ void BackgroundLooper::Awake() {
   spritePool_.push_back(engine::Ref<GameObject>(first));
 }
 
-bool BackgroundLooper::AddTile(float x, float y) {
-  for (const auto& tile : spritePool_) {
-    const GameObject* object = tile.Get();
-    if (!object) continue;
-    const engine::Vec3 at = object->transform().position();
-    const float dx = at.x - x;
-    const float dy = at.y - y;
-    if (dx * dx + dy * dy < sameTileDistance * sameTileDistance) return false;
-  }
-  spritePool_.push_back(engine::Ref<GameObject>(PlaceTile(x, y)));
-  return true;
-}
-
 GameObject& BackgroundLooper::PlaceTile(float x, float y) {
   while (!spareTiles_.empty()) {
     GameObject* spare = spareTiles_.back().Get();
@@ -45,67 +33,73 @@ GameObject& BackgroundLooper::PlaceTile(float x, float y) {
   return world().Instantiate(spriteTemplate, {x, y, 0}, engine::Quat{}, &gameObject());
 }
 
-bool BackgroundLooper::Overlaps(const GameObject& tile, float left, float right, float bottom,
-                                float top) const {
+bool BackgroundLooper::Overlaps(const GameObject& tile, const View& view) const {
   const engine::Vec3 p = tile.transform().position();
   const float w2 = spriteWidth_ * 0.5f;
   const float h2 = spriteHeight_ * 0.5f;
-  return p.x + w2 > left && p.x - w2 < right && p.y + h2 > bottom && p.y - h2 < top;
+  return p.x + w2 > view.left && p.x - w2 < view.right && p.y + h2 > view.bottom &&
+         p.y - h2 < view.top;
 }
 
-bool BackgroundLooper::AnyTileInView(float left, float right, float bottom, float top) const {
-  for (const auto& tile : spritePool_) {
-    const GameObject* object = tile.Get();
-    if (object && Overlaps(*object, left, right, bottom, top)) return true;
+void BackgroundLooper::PutAsideTilesOutOf(const View& view) {
+  auto kept = std::remove_if(spritePool_.begin(), spritePool_.end(),
+                             [&](const engine::Ref<GameObject>& handle) {
+                               GameObject* tile = handle.Get();
+                               if (!tile) return true;
+                               if (Overlaps(*tile, view)) return false;
+                               tile->SetActive(false);
+                               spareTiles_.push_back(handle);
+                               return true;
+                             });
+  spritePool_.erase(kept, spritePool_.end());
+}
+
+void BackgroundLooper::FillBareCells(const View& view) {
+  // Every tile stands on the grid of whole tile sizes from the first one at the origin; the
+  // cells whose tile overlaps the view (edges strictly inside) are the ones to fill.
+  const float w2 = spriteWidth_ * 0.5f;
+  const float h2 = spriteHeight_ * 0.5f;
+  const long firstColumn = static_cast<long>(std::floor((view.left - w2) / spriteWidth_)) + 1;
+  const long lastColumn = static_cast<long>(std::ceil((view.right + w2) / spriteWidth_)) - 1;
+  const long firstRow = static_cast<long>(std::floor((view.bottom - h2) / spriteHeight_)) + 1;
+  const long lastRow = static_cast<long>(std::ceil((view.top + h2) / spriteHeight_)) - 1;
+  const long columns = lastColumn - firstColumn + 1;
+  const long rows = lastRow - firstRow + 1;
+  if (columns <= 0 || rows <= 0 || columns * rows > maxTiles) return;
+
+  covered_.assign(static_cast<std::size_t>(columns * rows), false);
+  for (const auto& handle : spritePool_) {
+    const GameObject* tile = handle.Get();
+    if (!tile) continue;
+    const engine::Vec3 p = tile->transform().position();
+    const long column = std::lround(p.x / spriteWidth_);
+    const long row = std::lround(p.y / spriteHeight_);
+    const bool onGrid =
+        std::fabs(p.x - static_cast<float>(column) * spriteWidth_) < sameTileDistance &&
+        std::fabs(p.y - static_cast<float>(row) * spriteHeight_) < sameTileDistance;
+    if (!onGrid || column < firstColumn || column > lastColumn || row < firstRow || row > lastRow)
+      continue;
+    covered_[static_cast<std::size_t>((row - firstRow) * columns + (column - firstColumn))] = true;
   }
-  return false;
+  for (long row = firstRow; row <= lastRow; ++row) {
+    for (long column = firstColumn; column <= lastColumn; ++column) {
+      if (covered_[static_cast<std::size_t>((row - firstRow) * columns + (column - firstColumn))])
+        continue;
+      spritePool_.push_back(engine::Ref<GameObject>(PlaceTile(
+          static_cast<float>(column) * spriteWidth_, static_cast<float>(row) * spriteHeight_)));
+    }
+  }
 }
 
-void BackgroundLooper::Update() {
+void BackgroundLooper::BeforeDraw() {
   const engine::Camera* camera = world().mainCamera();
   if (!camera || spriteWidth_ <= 0 || spriteHeight_ <= 0) return;
   const engine::Vec3 eye = camera->transform().position();
   const float h = camera->orthographicSize;
   const float a = camera->aspect();
-  const float left = eye.x - h * a;
-  const float right = eye.x + h * a;
-  const float bottom = eye.y - h;
-  const float top = eye.y + h;
-  const float w2 = spriteWidth_ * 0.5f;
-  const float h2 = spriteHeight_ * 0.5f;
-
-  // A long road's camera can glide past every tile before the water has caught up; tiles are
-  // only ever added next to visible ones, so without a new first tile under the camera the sea
-  // would be gone for the rest of the run. It goes first in the pool, so it grows first.
-  if (!AnyTileInView(left, right, bottom, top)) {
-    const float x = std::round(eye.x / spriteWidth_) * spriteWidth_;
-    const float y = std::round(eye.y / spriteHeight_) * spriteHeight_;
-    spritePool_.insert(spritePool_.begin(), engine::Ref<GameObject>(PlaceTile(x, y)));
-    return;
-  }
-
-  // At most one change per frame: one tile removed, or the missing neighbours of one tile
-  // added. The background catches up with the view over a few frames.
-  for (std::size_t i = 0; i < spritePool_.size(); ++i) {
-    GameObject* tile = spritePool_[i].Get();
-    if (!tile) {
-      spritePool_.erase(spritePool_.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-    const engine::Vec3 p = tile->transform().position();
-    if (!Overlaps(*tile, left, right, bottom, top)) {
-      spritePool_.erase(spritePool_.begin() + static_cast<std::ptrdiff_t>(i));
-      tile->SetActive(false);
-      spareTiles_.push_back(engine::Ref<GameObject>(*tile));
-      return;
-    }
-    bool added = false;
-    if (p.x - w2 > left) added |= AddTile(p.x - spriteWidth_, p.y);
-    if (p.x + w2 < right) added |= AddTile(p.x + spriteWidth_, p.y);
-    if (p.y - h2 > bottom) added |= AddTile(p.x, p.y - spriteHeight_);
-    if (p.y + h2 < top) added |= AddTile(p.x, p.y + spriteHeight_);
-    if (added) return;
-  }
+  const View view{eye.x - h * a, eye.x + h * a, eye.y - h, eye.y + h};
+  PutAsideTilesOutOf(view);
+  FillBareCells(view);
 }
 
 }  // namespace rabbit

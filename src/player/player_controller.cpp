@@ -37,6 +37,7 @@ void PlayerController::Awake() {
                          {kDown, SpriteAnimator::StringToHash("moveDown")},
                          {kLeft, SpriteAnimator::StringToHash("moveLeft")},
                          {kRight, SpriteAnimator::StringToHash("moveRight")}};
+  landed_ = false;
   StartRoutine(PlayFxImpactPuff());
 }
 
@@ -93,6 +94,7 @@ void PlayerController::Restart(Vec3 position, Vec3i intPosition) {
     rabbit->SetBool("skyfall", false);
     rabbit->transform().SetLocalPosition(originalLocalPosition);
     rabbit->Play(animationLanding);
+    landed_ = false;
     StartRoutine(PlayFxImpactPuff());
   }
 }
@@ -101,6 +103,9 @@ void PlayerController::Update() {
   if (!CanControl) return;
   KeyboardControl();
   SwipeControl();
+  // Control may open while the rabbit is still dropping onto its first tile; what the player
+  // asked for in the meantime waits for the landing rather than hopping in mid-air.
+  if (!landed_) return;
   if (movingTimer_ > 0) {
     movingTimer_ -= world().clock().deltaTime;
     return;

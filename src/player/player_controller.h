@@ -40,7 +40,7 @@ class PlayerController : public engine::Component {
   engine::Ref<engine::SpriteAnimator> fxImpactPuff;
   engine::Ref<engine::SpriteAnimator> fxFallIntoWater;
   engine::Vec3i positionInt;
-  engine::Event OnMoved;
+  engine::Event OnMoved{*this};
   engine::Vec2 fingerDown;
   engine::Vec2 fingerUp;
 
@@ -53,6 +53,9 @@ class PlayerController : public engine::Component {
   const std::vector<engine::Vec3i>& moveQueue() const { return moveQueue_; }
   engine::Vec3 targetPosition() const { return targetPosition_; }
   float movingTimer() const { return movingTimer_; }
+  // False from the moment the rabbit starts its drop onto the start tile (its first landing,
+  // or its return after a fall) until it touches the tile.
+  bool landed() const { return landed_; }
   engine::SpriteAnimator* animator() const;
 
  private:
@@ -66,6 +69,9 @@ class PlayerController : public engine::Component {
   void OnSwipeDown();
   void OnSwipeLeft();
   void OnSwipeRight();
+  // A swipe hops at once; made while the rabbit is still dropping onto its tile, it waits in
+  // the queue and is the first hop after the landing.
+  void SwipeMove(engine::Vec3i direction);
 
   // Move, with the way it came: from the keyboard's queue, or at once from a swipe.
   void Hop(engine::Vec3i directionInt, bool fromQueue);
@@ -83,6 +89,7 @@ class PlayerController : public engine::Component {
   float movingTimer_ = 0;
   int animationLanding = 0;
   engine::Vec3 targetPosition_;
+  bool landed_ = false;
 };
 
 }  // namespace rabbit

@@ -46,6 +46,7 @@ engine::Routine PlayerController::PlayFxVictory() {
 
 engine::Routine PlayerController::PlayFxImpactPuff() {
   co_await engine::WaitSeconds{impactPuffDelay};
+  landed_ = true;
   fxImpactPuff.With([](engine::SpriteAnimator& a) { a.SetTrigger("PlayMe"); });
 }
 

@@ -78,17 +78,25 @@ float PlayerController::horizontalValMove() const {
   return value;
 }
 
+void PlayerController::SwipeMove(engine::Vec3i direction) {
+  if (landed_) {
+    Move(direction);
+  } else {
+    moveQueue_.push_back(direction);
+  }
+}
+
 void PlayerController::OnSwipeUp() {
-  Move(kUp);
+  SwipeMove(kUp);
 }
 void PlayerController::OnSwipeDown() {
-  Move(kDown);
+  SwipeMove(kDown);
 }
 void PlayerController::OnSwipeLeft() {
-  Move(kLeft);
+  SwipeMove(kLeft);
 }
 void PlayerController::OnSwipeRight() {
-  Move(kRight);
+  SwipeMove(kRight);
 }
 
 }  // namespace rabbit

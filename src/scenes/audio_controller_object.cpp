@@ -18,6 +18,7 @@ AudioController& BuildAudioController(engine::World& world) {
   audio.down = {"sounds/step_down.ogg"};
   audio.left = {"sounds/step_left.ogg"};
   audio.right = {"sounds/step_right.ogg"};
+  audio.buttonTap = {"sounds/button_tap.ogg"};
   return audio;
 }
 

@@ -5,8 +5,6 @@
 
 namespace rabbit {
 
-inline constexpr const char* kGameSceneName = "Game";
-
 void BuildGameScene(engine::World& world);
 
 engine::ObjectTemplate LandTemplate();

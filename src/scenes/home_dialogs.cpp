@@ -3,6 +3,7 @@
 #include "online/dialog_tween_script.h"
 #include "online/leaderboard_script.h"
 #include "online/network_controller.h"
+#include "online/ui_back_key_script.h"
 #include "online/ui_dialog_info_script.h"
 #include "online/ui_dialog_player_name_script.h"
 #include "online/ui_home_screen.h"
@@ -118,6 +119,10 @@ void BuildHomeBoards(World& world) {
   GameObject& nameDialog = BuildPlayerNameDialog(world);
   GameObject& infoDialog = BuildInfoDialog(world);
   world.CreateObject("UIHomeScreen").AddComponent<UIHomeScreen>().dialogPlayerName = &nameDialog;
+  auto& backKey = world.CreateObject("BackKey").AddComponent<UIBackKeyScript>();
+  for (GameObject* closable : {&board.gameObject(), &nameDialog, &infoDialog}) {
+    backKey.dialogs.emplace_back(closable->GetComponent<DialogTweenScript>());
+  }
 
   const engine::Ref<GameObject> panel(board.gameObject());
   OnClick(world, "LeaderboardButton",

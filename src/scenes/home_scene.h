@@ -6,8 +6,6 @@
 
 namespace rabbit {
 
-inline constexpr const char* kHomeSceneName = "Home";
-
 void BuildHomeScene(engine::World& world);
 
 // The parts, for tests that build one of them alone.

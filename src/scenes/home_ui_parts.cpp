@@ -1,5 +1,6 @@
 #include "scenes/home_ui_parts.h"
 
+#include "game/button_tap_sound_script.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_button.h"
@@ -44,6 +45,7 @@ engine::UIButton& AddButton(engine::World& world, const char* name, engine::Game
   engine::UIImage& image = AddImage(world, name, parent, sprite, place);
   auto& button = image.gameObject().AddComponent<engine::UIButton>();
   image.gameObject().AddComponent<ButtonTapZoomScript>();
+  image.gameObject().AddComponent<ButtonTapSoundScript>();
   return button;
 }
 

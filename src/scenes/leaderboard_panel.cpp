@@ -39,6 +39,8 @@ GameObject& BuildEntry(World& world) {
       AddText(world, "Name", &object, "", 18, {kAnchorLeft, kAnchorLeft, {52, 0}, {186, 36}});
   name.align = engine::TextAlign::Left;
   name.color = kRowText;
+  // A long name keeps the row's size and is cut short.
+  name.overflow = engine::TextOverflow::Ellipsis;
   engine::UIText& score =
       AddText(world, "Score", &object, "", 18, {kAnchorRight, kAnchorRight, {-14, 0}, {66, 36}});
   score.align = engine::TextAlign::Right;

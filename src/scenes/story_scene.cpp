@@ -27,7 +27,9 @@ namespace {
 constexpr engine::Color kPaperColor{0.98f, 0.94f, 0.84f, 1};
 // A panel at full size; chapters of more panels shrink theirs to fit the page.
 constexpr Vec2 kPanelSize{360, 185};
-constexpr float kCaptionHeight = 26;
+// Every caption of every page at one size, read easily on a phone, in up to two lines.
+constexpr float kCaptionFontSize = 16;
+constexpr float kCaptionHeight = 40;
 constexpr float kPageTop = -62;       // below the chapter's title
 constexpr float kPanelsHeight = 690;  // above the continue button
 // The first panel appears at once, each next one a moment later.
@@ -43,9 +45,10 @@ void BuildPanel(World& world, GameObject& page, DelayedFunctionCaller& reveal,
   engine::UIImage& picture =
       AddImage(world, "Panel", &page, panel.sprite, {kAnchorTop, kAnchorTop, {0, top}, size});
   GameObject& shown = picture.gameObject();
-  AddText(world, "Caption", &shown, panel.caption, 17,
-          {{0.5f, 0}, kAnchorTop, {0, -2}, {size.x, kCaptionHeight}})
-      .color = kInkColor;
+  engine::UIText& caption = AddText(world, "Caption", &shown, panel.caption, kCaptionFontSize,
+                                    {{0.5f, 0}, kAnchorTop, {0, -2}, {size.x, kCaptionHeight}});
+  caption.color = kInkColor;
+  caption.overflow = engine::TextOverflow::Wrap;
   // Enabled now, so the panel pops in when it is shown.
   shown.AddComponent<engine::TweenPlayer>(world.assets().Tween("panel_pop")).PlayForward();
   shown.SetActive(false);
@@ -64,7 +67,9 @@ GameObject& BuildChapterPage(World& world, GameObject& parent, const StoryChapte
       .color = kInkColor;
 
   const float count = static_cast<float>(chapter.panels.size());
-  const float fit = std::min(1.0f, kPanelsHeight / (count * (kPanelSize.y + kCaptionHeight)));
+  // The captions keep their height; the pictures shrink so that every panel fits the page.
+  const float fit =
+      std::clamp((kPanelsHeight / count - kCaptionHeight) / kPanelSize.y, 0.0f, 1.0f);
   const Vec2 size = kPanelSize * fit;
   for (std::size_t i = 0; i < chapter.panels.size(); ++i) {
     auto& reveal = page.AddComponent<DelayedFunctionCaller>();

@@ -6,8 +6,6 @@
 
 namespace rabbit {
 
-inline constexpr const char* kStorySceneName = "Story";
-
 void BuildStoryScene(engine::World& world);
 
 }  // namespace rabbit

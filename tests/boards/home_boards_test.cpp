@@ -14,6 +14,7 @@
 #include "platform/ui/ui_input_field.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/home_scene.h"
+#include "scenes/scene_table.h"
 #include "support/loopback_client_world.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // A long board scrolls as a phone list does: the rows follow the finger, glide on after it lets
-// go and come to rest, give only a little past an edge and spring back to it.
+// go and come to rest, give only a little past an edge and spring back to it. A mouse wheel or a
+// touchpad over the list scrolls it as a desktop list scrolls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -90,6 +91,32 @@ TEST_F(LeaderboardScrollTest, PastAnEdgeTheListGivesALittleAndSpringsBack) {
   const auto& rows = scroll->content.Get()->transform().children();
   EXPECT_TRUE(rows.back()->gameObject().activeSelf());
   EXPECT_FALSE(rows.front()->gameObject().activeSelf());
+}
+
+TEST_F(LeaderboardScrollTest, AWheelOrATouchpadOverTheListScrollsItAndStopsAtItsEnds) {
+  const auto wheel = [this](Vec2 at, Vec2 notches) {
+    tw.input.Scroll(tw.nextFrame(), {at, notches});
+    tw.Step();
+  };
+  const Vec2 overList{195, 300};
+  wheel(overList, {0, -3});  // three notches toward the player: three rows on
+  EXPECT_FLOAT_EQ(scroll->scrollOffset(), 3 * 48);
+  wheel(overList, {0, 1});
+  EXPECT_FLOAT_EQ(scroll->scrollOffset(), 2 * 48);
+  for (int i = 0; i < 20; ++i) wheel(overList, {0, -0.1f});  // a touchpad's small steps
+  EXPECT_NEAR(scroll->scrollOffset(), 4 * 48, 0.01f);
+  wheel(overList, {0, 0.5f});
+  EXPECT_NEAR(scroll->scrollOffset(), 3.5f * 48, 0.01f);
+
+  wheel({195, 820}, {0, -5});  // over the panel's title, not the list
+  EXPECT_NEAR(scroll->scrollOffset(), 3.5f * 48, 0.01f);
+
+  wheel(overList, {0, 50});
+  EXPECT_EQ(scroll->scrollOffset(), 0) << "no further than the first row";
+  wheel(overList, {0, -500});
+  EXPECT_EQ(scroll->scrollOffset(), scroll->maxOffset()) << "no further than the last";
+  tw.StepSeconds(1);
+  EXPECT_EQ(scroll->scrollOffset(), scroll->maxOffset()) << "and no spring or glide after it";
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_element.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 #include "support/test_world.h"
 
 namespace testing_support {
@@ -24,10 +22,7 @@ class FlowRun {
     if (best) tw.preferences->SetInt("best", *best);
     if (viewed) tw.preferences->SetInt("ChapterViewed", *viewed);
     tw.preferences->Flush();
-    tw.world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
-    tw.world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
-    tw.world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-    tw.world.LoadScene(rabbit::kHomeSceneName);
+    rabbit::OpenGameScenes(tw.world);
     tw.Step();
   }
 

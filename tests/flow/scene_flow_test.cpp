@@ -10,6 +10,7 @@
 #include "game/level_loader.h"
 #include "game/startup_controller.h"
 #include "platform/anim/sprite_animator.h"
+#include "scenes/game_scene.h"
 #include "widgets/fps_counter.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "flow/flow_run.h"
 #include "game/story_controller.h"
+#include "scenes/story_scene.h"
 #include "support/test_world.h"
 
 namespace {

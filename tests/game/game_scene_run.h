@@ -48,6 +48,11 @@ class GameSceneRun {
   bool StepUntilPlaying(double seconds = 20) {
     return tw.StepUntil([this] { return playing(); }, static_cast<int>(seconds * 60));
   }
+  // Steps until the rabbit may move and stands on its tile, so a move hops at once.
+  bool StepUntilLanded(double seconds = 20) {
+    return tw.StepUntil([this] { return playing() && rabbit()->landed(); },
+                        static_cast<int>(seconds * 60));
+  }
   // Steps one frame at a time, at most `maxFrames`, until `done()` holds; the number of frames
   // stepped, or nothing when it never held.
   template <class Predicate>

@@ -7,13 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "app/autoplay.h"
+#include "app/module_device_info.h"
 #include "app/run_watcher.h"
 #include "game/game_scene_run.h"
 #include "game/run_book.h"
-#include "net/icu_device_info.h"
 #include "rules/run_replay.h"
 #include "rules/run_seed.h"
 #include "support/log_capture.h"
+#include "support/loopback_client_world.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,7 +31,7 @@ void Write(const std::string& path, const std::string& text) {
 
 TEST(RunBook, NumbersRunsOnFromTheLastOneKeptBesideTheDeviceId) {
   testing_support::TempDir dir;
-  engine::IcuDeviceInfo device(dir.path());
+  rabbit::ModuleDeviceInfo device(testing_support::OnlineModule(), dir.path());
   {
     RunBook book;
     book.KeepNumbersIn(dir.path());

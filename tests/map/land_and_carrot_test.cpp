@@ -161,8 +161,8 @@ class LandTileRemoval : public ::testing::TestWithParam<TileClips> {};
 
 std::shared_ptr<const engine::TweenClip> Clip(float seconds, const char* name) {
   return engine::TweenClip::Parse("{ \"duration\": " + std::to_string(seconds) +
-                                      ", \"position\": [ { \"t\": 0, \"value\": [0, 0, 0] },"
-                                      " { \"t\": 1, \"value\": [0, -1, 0] } ] }",
+                                      ", \"keys\": [ { \"t\": 0, \"position\": [0, 0, 0] },"
+                                      " { \"t\": 1, \"position\": [0, -1, 0] } ] }",
                                   name);
 }
 

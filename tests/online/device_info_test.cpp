@@ -1,5 +1,6 @@
-// The desktop's device facts: an identifier made once and kept apart from the preferences, the
-// region from ICU's default locale, and casing by the locale's language.
+// The desktop's device facts over the online module: an identifier made once and kept apart
+// from the preferences, the region from ICU's default locale, and casing by the locale's
+// language.
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
@@ -7,9 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "net/icu_device_info.h"
+#include "app/module_device_info.h"
 #include "platform/storage/text_file.h"
 #include "support/log_capture.h"
+#include "support/loopback_client_world.h"
 #include "support/sync_journal.h"
 #include "support/temp_dir.h"
 
@@ -26,16 +28,18 @@ TEST(DeviceInfo, TheIdentifierIsMadeOnceAndOutlivesTheDeviceObjectAndThePreferen
   testing_support::LogCapture log;
   std::string first;
   {
-    engine::IcuDeviceInfo device(dir.path() + "/data");
+    rabbit::ModuleDeviceInfo device(testing_support::OnlineModule(), dir.path() + "/data");
     first = device.UniqueIdentifier();
     EXPECT_TRUE(engine::IsUuidText(first)) << first;
     EXPECT_EQ(first[14], '4');  // a random (version 4) UUID
     EXPECT_EQ(device.UniqueIdentifier(), first);
   }
   std::remove((dir.path() + "/data/preferences.json").c_str());
-  engine::IcuDeviceInfo again(dir.path() + "/data");
+  rabbit::ModuleDeviceInfo again(testing_support::OnlineModule(), dir.path() + "/data");
   EXPECT_EQ(again.UniqueIdentifier(), first);
-  EXPECT_NE(engine::IcuDeviceInfo(dir.path() + "/other").UniqueIdentifier(), first);
+  EXPECT_NE(rabbit::ModuleDeviceInfo(testing_support::OnlineModule(), dir.path() + "/other")
+                .UniqueIdentifier(),
+            first);
   EXPECT_TRUE(log.lines().empty());
 }
 
@@ -48,7 +52,8 @@ TEST(DeviceInfo, ANewIdentifierIsSyncedWithTheFoldersThatHoldIt) {
   std::vector<std::string> synced;
   {
     testing_support::SyncJournal journal;
-    engine::IcuDeviceInfo(dir.path() + "/data").UniqueIdentifier();
+    rabbit::ModuleDeviceInfo(testing_support::OnlineModule(), dir.path() + "/data")
+        .UniqueIdentifier();
     synced = journal.entries();
   }
   EXPECT_EQ(synced, (std::vector<std::string>{
@@ -63,7 +68,7 @@ TEST(DeviceInfo, ADamagedIdentifierFileIsReplacedWithALogLine) {
   testing_support::TempDir dir;
   testing_support::LogCapture log;
   std::ofstream(dir.path() + "/device-id") << "not-an-id\n";
-  engine::IcuDeviceInfo device(dir.path());
+  rabbit::ModuleDeviceInfo device(testing_support::OnlineModule(), dir.path());
   const std::string id = device.UniqueIdentifier();
   EXPECT_TRUE(engine::IsUuidText(id));
   EXPECT_EQ(engine::ReadTextFile(dir.path() + "/device-id"), id + "\n");
@@ -74,7 +79,7 @@ TEST(DeviceInfo, ADamagedIdentifierFileIsReplacedWithALogLine) {
 TEST(DeviceInfo, TheRegionIsTheLocalesTerritoryOrUsLoggedOnce) {
   testing_support::TempDir dir;
   testing_support::LogCapture log;
-  engine::IcuDeviceInfo device(dir.path());
+  rabbit::ModuleDeviceInfo device(testing_support::OnlineModule(), dir.path());
   struct Case {
     const char* locale;
     const char* region;
@@ -90,7 +95,7 @@ TEST(DeviceInfo, TheRegionIsTheLocalesTerritoryOrUsLoggedOnce) {
 }
 
 TEST(DeviceInfo, CasingFollowsTheLocalesLanguage) {
-  engine::IcuDeviceInfo device("/nonexistent");
+  rabbit::ModuleDeviceInfo device(testing_support::OnlineModule(), "/nonexistent");
   SetLocale("en_GB");
   EXPECT_EQ(device.ToLower("GB"), "gb");
   EXPECT_EQ(device.ToLower("ÄÖÜ Ω"), "äöü ω");

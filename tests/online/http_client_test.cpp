@@ -1,5 +1,5 @@
-// The engine's HTTP requests over libcurl: answered inside the world's frame after the tweens and
-// before the flush, awaited by routines, cancelled with whatever holds them.
+// The engine's HTTP requests over the online module's libcurl: answered inside the world's frame
+// after the tweens and before the flush, awaited by routines, cancelled with whatever holds them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -70,7 +70,7 @@ TEST(HttpClient, ARequestOutlivingItsClientFailsAndStaysSafeToDrop) {
   server.Hold("/slow");
   engine::HttpRequest request;
   {
-    engine::CurlHttpClient http;
+    rabbit::ModuleHttpClient http(testing_support::OnlineModule());
     request = http.Get(server.baseUrl() + "/slow", 0);
   }
   EXPECT_TRUE(request.Ready());

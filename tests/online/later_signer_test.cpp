@@ -1,4 +1,4 @@
-// A signer that answers later, as the browser's WebCrypto does: the OpenSSL key and signature
+// A signer that answers later, as the browser's WebCrypto does: the desktop's key and signature
 // held back until the test lets them through. A submission waits for the key and for its
 // signature and then sends what the desktop sends at once; a key or signature that comes back
 // after its client is gone lands nowhere; a signature that never comes is one line, nothing sent.
@@ -39,8 +39,7 @@ class LaterSigner : public engine::KeySigner {
  public:
   engine::Promised<engine::LoadedKey> LoadXmlKey(std::string_view xml) const override {
     engine::Promised<engine::LoadedKey> later;
-    std::string error;
-    auto key = std::make_unique<LaterKey>(engine::OpenSslSigner().LoadXmlKey(xml, error), held);
+    auto key = std::make_unique<LaterKey>(testing_support::LoadDesktopKey(xml).key, held);
     key->failSigning = failSigning;
     auto kept = std::make_shared<std::unique_ptr<engine::SigningKey>>(std::move(key));
     held.push_back([outcome = later.outcome(), kept]() {
@@ -89,9 +88,8 @@ TEST_F(LaterSignerTest, ASubmissionWaitsForTheKeyAndItsSignatureThenSendsWhatThe
   EXPECT_EQ(sent.query.at("m"), message);
   // The same message signed by the desktop's signer at once gives the same S.
   const rabbit::NetworkController::Signature atOnce = [&] {
-    std::string error;
     rabbit::NetworkController& desktop = online.AddClient(server.baseUrl(), server.baseUrl());
-    desktop.privateKey = engine::OpenSslSigner().LoadXmlKey(client.privateKeyXml, error);
+    desktop.privateKey = testing_support::LoadDesktopKey(client.privateKeyXml).key;
     return desktop.GetSignature(message);
   }();
   ASSERT_TRUE(atOnce.Ready());

@@ -154,7 +154,7 @@ TEST(NetworkFaults, ATricklingServerIsLetGoWithTheFailureLine) {
   LoopbackHttpsServer server;
   server.Trickle("/submit");
   server.Trickle("/leaderboard");
-  engine::CurlHttpOptions options = LoopbackClientWorld::TestHttpOptions();
+  rabbit::ModuleHttpOptions options = LoopbackClientWorld::TestHttpOptions();
   options.lowSpeedSeconds = 1;
   LoopbackClientWorld online(options);
   NetworkController& client = online.AddClient(server.baseUrl(), server.baseUrl() + "/country");

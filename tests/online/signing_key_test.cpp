@@ -34,9 +34,9 @@ std::string ElementText(const std::string& name) {
 
 TEST(SigningKey, TheTestKeyHasTheGamesFormAndSignsVerifiably) {
   EXPECT_EQ(TestKeys().signingKeyXml.size(), 1679u);
-  std::string error;
-  auto key = engine::OpenSslSigner().LoadXmlKey(TestKeys().signingKeyXml, error);
-  ASSERT_NE(key, nullptr) << error;
+  const engine::LoadedKey loaded = testing_support::LoadDesktopKey(TestKeys().signingKeyXml);
+  ASSERT_NE(loaded.key, nullptr) << loaded.error;
+  const std::unique_ptr<engine::SigningKey>& key = loaded.key;
   const std::string message = "rabbitroad:0::GB:0b7a4c3e-0000-4000-8000-000000000000";
   // OpenSSL signs before returning: the outcome is in at once.
   const engine::Promised<std::vector<std::uint8_t>> signed_ = key->Sign(message);
@@ -80,9 +80,9 @@ TEST(SigningKey, BrokenKeysAreRefusedWithAReasonThatNeverQuotesTheKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    EXPECT_EQ(engine::OpenSslSigner().LoadXmlKey(c.xml, error), nullptr);
-    EXPECT_EQ(error, c.error);
+    const engine::LoadedKey loaded = testing_support::LoadDesktopKey(c.xml);
+    EXPECT_EQ(loaded.key, nullptr);
+    EXPECT_EQ(loaded.error, c.error);
   }
 }
 
@@ -122,26 +122,26 @@ TEST(SigningKey, TheKeyIsLoadedAfterTheFirstFrameAndASubmissionWaitsForIt) {
 
 TEST(SigningKey, TheXmlFormIsWrittenBackAsItWasRead) {
   std::string error;
-  const auto parts = engine::ReadXmlRsaKey(TestKeys().signingKeyXml, error);
+  const auto parts = rabbit::net::ReadXmlRsaKey(TestKeys().signingKeyXml, error);
   ASSERT_TRUE(parts) << error;
-  EXPECT_EQ(engine::WriteXmlRsaKey(*parts), TestKeys().signingKeyXml);
+  EXPECT_EQ(rabbit::net::WriteXmlRsaKey(*parts), TestKeys().signingKeyXml);
 
-  const auto fresh = engine::OpenSslSigner::GenerateKeyParts(2048);
+  const auto fresh = rabbit::net::OpenSslSigner::GenerateKeyParts(2048);
   ASSERT_TRUE(fresh);
-  const std::string xml = engine::WriteXmlRsaKey(*fresh);
+  const std::string xml = rabbit::net::WriteXmlRsaKey(*fresh);
   EXPECT_EQ(xml.size(), 1679u);
-  EXPECT_NE(engine::OpenSslSigner().LoadXmlKey(xml, error), nullptr) << error;
+  EXPECT_NE(rabbit::net::OpenSslSigner::LoadXmlKey(xml, error), nullptr) << error;
 }
 
 TEST(SigningKey, Base64DecodesStandardTextAndRefusesTheRest) {
   using Bytes = std::vector<std::uint8_t>;
-  EXPECT_EQ(engine::DecodeBase64("AQAB"), (Bytes{1, 0, 1}));
-  EXPECT_EQ(engine::DecodeBase64(" QU\nJD "), (Bytes{'A', 'B', 'C'}));
-  EXPECT_EQ(engine::DecodeBase64("QUI="), (Bytes{'A', 'B'}));
-  EXPECT_EQ(engine::DecodeBase64("QQ=="), (Bytes{'A'}));
+  EXPECT_EQ(rabbit::net::DecodeBase64("AQAB"), (Bytes{1, 0, 1}));
+  EXPECT_EQ(rabbit::net::DecodeBase64(" QU\nJD "), (Bytes{'A', 'B', 'C'}));
+  EXPECT_EQ(rabbit::net::DecodeBase64("QUI="), (Bytes{'A', 'B'}));
+  EXPECT_EQ(rabbit::net::DecodeBase64("QQ=="), (Bytes{'A'}));
   for (const char* bad : {"QUI", "Q===", "QQ==QQ==", "QU-_", "QU I=x"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(engine::DecodeBase64(bad).has_value());
+    EXPECT_FALSE(rabbit::net::DecodeBase64(bad).has_value());
   }
 }
 

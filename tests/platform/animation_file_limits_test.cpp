@@ -23,7 +23,7 @@ std::string AnimatorWith(const std::string& state, const std::string& transition
 }
 
 std::string TweenWith(const std::string& duration, const std::string& key) {
-  return R"({"duration": )" + duration + R"(, "position": [{"t": 0, "value": [0, 0, 0]}, )" + key +
+  return R"({"duration": )" + duration + R"(, "keys": [{"t": 0, "position": [0, 0, 0]}, )" + key +
          "]}";
 }
 
@@ -51,7 +51,7 @@ TEST(AnimationFileLimits, SaneValuesAreTakenAndEveryBadOneRefusesItsFileWithOneL
     std::string json;
     const char* fault;  // part of the one line; empty when the file is sound
   };
-  const std::string goodKey = R"({"t": 1, "value": [0, 1, 0]})";
+  const std::string goodKey = R"({"t": 1, "position": [0, 1, 0]})";
   const Case cases[] = {
       {"a sound animator", ParsesAnimator,
        AnimatorWith(R"(, "fps": 240, "duration": 3600)", R"(, "exitTime": 1)"), ""},
@@ -72,9 +72,9 @@ TEST(AnimationFileLimits, SaneValuesAreTakenAndEveryBadOneRefusesItsFileWithOneL
       {"a tween lasting 1e308 s", ParsesTween, TweenWith("1e308", goodKey), "duration"},
       {"a tween lasting 1e30 s", ParsesTween, TweenWith("1e30", goodKey), "duration"},
       {"a tween key beyond the clip", ParsesTween,
-       TweenWith("1", R"({"t": 1e30, "value": [0, 1, 0]})"), "t must be"},
+       TweenWith("1", R"({"t": 1e30, "position": [0, 1, 0]})"), "t must be"},
       {"a tween key value beyond a float", ParsesTween,
-       TweenWith("1", R"({"t": 1, "value": [0, -1e39, 0]})"), "finite"},
+       TweenWith("1", R"({"t": 1, "position": [0, -1e39, 0]})"), "finite"},
 
       {"a sound catalog", ParsesCatalog,
        CatalogWith(R"("pixelsPerUnit": 100, )", R"("size": [1.44, 1.6], "pivot": [0.5, 0.6])"), ""},

@@ -2,19 +2,27 @@
 
 #include <array>
 #include <functional>
-#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/world.h"
+#include "support/journal.h"
+#include "support/test_world.h"
+
 namespace {
 
 using engine::Event;
+using testing_support::Journal;
+using testing_support::Recorder;
+using testing_support::TestWorld;
 
-// Handlers that count their calls; a handler given an action takes it once, on its first call.
-struct Raiser {
-  Event event;
+// A component owning an event, as the map controller owns OnGenerated. Its handlers count their
+// calls; a handler given an action takes it once, on its first call.
+struct Raiser : engine::Component {
+  Event event{*this};
   std::vector<int> calls;
   std::vector<std::function<void(Raiser&)>> firstCalls;
   std::vector<Event::Subscription> subscriptions;
@@ -83,7 +91,8 @@ TEST(Event, EveryHandlerSubscribedWhenTheRaiseBeganRunsOnceUnlessRemovedBeforeIt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Raiser raiser;
+    TestWorld test;
+    Raiser& raiser = test.world.CreateObject("map").AddComponent<Raiser>();
     for (std::size_t slot = 0; slot < 3; ++slot) {
       raiser.SubscribeCounter(slot == c.actor ? c.action : nullptr);
     }
@@ -95,7 +104,9 @@ TEST(Event, EveryHandlerSubscribedWhenTheRaiseBeganRunsOnceUnlessRemovedBeforeIt
 }
 
 TEST(Event, ASubscriptionStopsOnlyItsOwnHandlerAndOutlivesItsEvent) {
-  auto event = std::make_unique<Event>();
+  TestWorld test;
+  engine::GameObject& map = test.world.CreateObject("map");
+  auto* event = &map.AddComponent<Raiser>().event;
   std::array<int, 2> calls{};
   Event::Subscription first = event->Subscribe([&] { ++calls[0]; });
   EXPECT_TRUE(first.IsAlive());
@@ -110,11 +121,70 @@ TEST(Event, ASubscriptionStopsOnlyItsOwnHandlerAndOutlivesItsEvent) {
   EXPECT_EQ(calls, (std::array<int, 2>{0, 1}));
   EXPECT_EQ(event->handlerCount(), 1u);
 
-  event.reset();
+  test.world.DestroyNow(map);
   EXPECT_FALSE(second.IsAlive());
   second.Stop();  // the event is gone: nothing to reach, nothing touched
   EXPECT_FALSE(Event::Subscription().IsSet());
   Event::Subscription().Stop();
+}
+
+// A handler that frees the event's owner mid-raise (the map controller going with its scene, say):
+// the raise walks on over a table that is still there, the later handler still runs, and the
+// owner is freed once the raise, or the frame pass it runs in, is over.
+TEST(Event, AHandlerThatDestroysTheOwnerNowFreesItOnceTheRaiseIsOver) {
+  struct Case {
+    const char* what;
+    bool inUpdate;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"raised between frames",
+       false,
+       {"first handler", "destroyed", "second handler", "OnDisable map", "OnDestroy map",
+        "raised"}},
+      {"raised in an Update",
+       true,
+       {"Update map", "Update game", "first handler", "destroyed", "second handler", "raised",
+        "OnDisable map", "OnDestroy map", "LateUpdate game"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;
+    TestWorld test;
+    engine::GameObject& map = test.world.CreateObject("map");
+    map.AddComponent<Recorder>(journal, "map");
+    Raiser& raiser = map.AddComponent<Raiser>();
+    const engine::Ref<engine::GameObject> mapRef(map);
+    Recorder& game = test.world.CreateObject("game").AddComponent<Recorder>(journal, "game");
+    test.Step();
+    journal.Take();
+
+    const Event::Subscription first = raiser.event.Subscribe([&] {
+      journal.Add("first handler");
+      test.world.DestroyNow(map);
+      EXPECT_FALSE(mapRef.IsAlive()) << "counted as gone at once";
+      journal.Add("destroyed");
+    });
+    const Event::Subscription second =
+        raiser.event.Subscribe([&] { journal.Add("second handler"); });
+    auto raise = [&] {
+      raiser.event.Raise();
+      journal.Add("raised");
+    };
+    if (c.inUpdate) {
+      game.onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        raise();
+      };
+      test.Step();
+    } else {
+      raise();
+    }
+    EXPECT_EQ(journal.Take(), c.expected);
+    EXPECT_EQ(test.world.ObjectCount(), 1u);
+    EXPECT_FALSE(first.IsAlive());
+    second.Stop();  // the event went with its owner: nothing to reach
+  }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ engine::Routine WaitForever() {
 // A component that owns an event, as the map controller owns OnGenerated.
 class Announcer : public engine::Component {
  public:
-  engine::Event OnAnnounced;
+  engine::Event OnAnnounced{*this};
 };
 
 // A handle's two calls, kept beyond the world that made the handle.

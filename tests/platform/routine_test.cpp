@@ -122,6 +122,43 @@ TEST_F(RoutineTest, WaitSecondsResumesOnTheFirstFrameWhoseGameTimeHasPassed) {
   }
 }
 
+// A wait started inside a frame, before that frame's routines are resumed, still waits for a
+// later frame: a zero wait or a NextFrame begun in a Start or an Update never resumes in the
+// frame that began it.
+TEST_F(RoutineTest, AWaitStartedInsideAFrameResumesOnTheNextFrameNeverTheSameOne) {
+  struct Case {
+    const char* what;
+    std::function<Routine(const engine::Clock*, Frame*)> routine;
+  };
+  const Case cases[] = {
+      {"WaitSeconds{0}",
+       [](const engine::Clock* c, Frame* f) { return NoteResumeFrame(WaitSeconds{0}, c, f); }},
+      {"WaitRealtime{0}",
+       [](const engine::Clock* c, Frame* f) { return NoteResumeFrame(WaitRealtime{0}, c, f); }},
+      {"NextFrame",
+       [](const engine::Clock* c, Frame* f) { return NoteResumeFrame(NextFrame{}, c, f); }},
+  };
+  for (const Case& c : cases) {
+    for (bool inStart : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (inStart ? " from a Start" : " from an Update"));
+      Recorder& starter =
+          test.world.CreateObject("starter").AddComponent<Recorder>(journal, "starter");
+      Frame started, resumed;
+      Recorder::Hook start = [&](Recorder& self) {
+        self.onStart = self.onUpdate = nullptr;
+        started = clock.frameCount;
+        self.StartRoutine(c.routine(&clock, &resumed));
+      };
+      (inStart ? starter.onStart : starter.onUpdate) = start;
+      test.Step();
+      ASSERT_TRUE(started.has_value());
+      EXPECT_FALSE(resumed.has_value()) << "resumed in the frame that began the wait";
+      test.Step();
+      EXPECT_EQ(resumed, Frame(*started + 1));
+    }
+  }
+}
+
 TEST_F(RoutineTest, TimeScaleZeroFreezesGameTimeWaitsButNotRealtimeWaits) {
   test.Step();
   const std::uint64_t started = clock.frameCount;

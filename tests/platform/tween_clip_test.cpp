@@ -17,9 +17,8 @@ using testing_support::LogCapture;
 // The format's example with the easing left to each test.
 std::string Rise(const std::string& easing) {
   return R"({ "duration": 0.45, "style": "once", "easing": ")" + easing + R"(",
-    "position": [ { "t": 0, "value": [0, -0.8, 0] }, { "t": 1, "value": [0, 0, 0] } ],
-    "scale":    [ { "t": 0, "value": [0.6, 0.6, 1] }, { "t": 1, "value": [1, 1, 1] } ],
-    "color":    [ { "t": 0, "value": [1, 1, 1, 0] }, { "t": 1, "value": [1, 1, 1, 1] } ] })";
+    "keys": [ { "t": 0, "position": [0, -0.8, 0], "scale": [0.6, 0.6, 1], "color": [1, 1, 1, 0] },
+              { "t": 1, "position": [0, 0, 0], "scale": [1, 1, 1], "color": [1, 1, 1, 1] } ] })";
 }
 
 void ExpectVec3(std::optional<Vec3> actual, Vec3 expected) {
@@ -63,7 +62,7 @@ TEST(TweenClipTest, EaseOutBackOvershootsTheLastKeyBeforeSettling) {
 
   // A channel whose keys end before the clip does holds there instead.
   auto early = TweenClip::Parse(R"({ "duration": 1, "easing": "easeOutBack",
-    "position": [ { "t": 0, "value": [0, 0, 0] }, { "t": 0.5, "value": [0, 1, 0] } ] })",
+    "keys": [ { "t": 0, "position": [0, 0, 0] }, { "t": 0.5, "position": [0, 1, 0] } ] })",
                                 "early.json");
   ASSERT_NE(early, nullptr);
   ExpectVec3(early->Sample(0.7f).position, {0, 1, 0});
@@ -72,7 +71,7 @@ TEST(TweenClipTest, EaseOutBackOvershootsTheLastKeyBeforeSettling) {
 TEST(TweenClipTest, AbsentChannelsAndMembersTakeDefaults) {
   LogCapture log;
   auto clip = TweenClip::Parse(
-      R"({ "duration": 2, "scale": [ { "t": 0, "value": [1, 1, 1] }, { "t": 1, "value": [2, 2, 2] } ] })",
+      R"({ "duration": 2, "keys": [ { "t": 0, "scale": [1, 1, 1] }, { "t": 1, "scale": [2, 2, 2] } ] })",
       "grow.json");
   ASSERT_NE(clip, nullptr);
   EXPECT_TRUE(log.errors().empty());
@@ -117,10 +116,12 @@ TEST(TweenClipTest, MalformedFilesGiveNullAndOneLine) {
       {R"({ "duration": -1 })", "duration"},
       {R"({ "duration": 1, "easing": "bounce" })", "unknown easing \"bounce\""},
       {R"({ "duration": 1, "style": 2 })", "unknown style"},
-      {R"({ "duration": 1, "position": { "t": 0 } })", "position must be an array"},
-      {R"({ "duration": 1, "scale": [ { "value": [1, 1, 1] } ] })", "number t"},
-      {R"({ "duration": 1, "color": [ { "t": 0, "value": [1, 1, 1] } ] })", "[r, g, b, a]"},
-      {R"({ "duration": 1, "position": [ { "t": 0, "value": [0, "up", 0] } ] })", "[x, y, z]"},
+      {R"({ "duration": 1, "keys": { "t": 0 } })", "keys must be an array"},
+      {R"({ "duration": 1, "keys": [ { "scale": [1, 1, 1] } ] })", "number t"},
+      {R"({ "duration": 1, "keys": [ { "t": 0, "color": [1, 1, 1] } ] })", "[r, g, b, a]"},
+      {R"({ "duration": 1, "keys": [ { "t": 0, "position": [0, "up", 0] } ] })", "[x, y, z]"},
+      {R"({ "duration": 1, "position": [ { "t": 0, "value": [0, 1, 0] } ] })",
+       "position belongs in a key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

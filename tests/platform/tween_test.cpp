@@ -158,9 +158,8 @@ TEST_F(TweenTest, AColourTweenAppliesThroughItsSetterAndEndsOnItsTarget) {
 
 std::shared_ptr<const engine::TweenClip> SlideClip(float seconds) {
   const std::string json = R"({"duration": )" + std::to_string(seconds) + R"(, "easing": "linear",
-    "position": [{"t": 0, "value": [0, 0, 0]}, {"t": 1, "value": [10, 0, 0]}],
-    "scale": [{"t": 0, "value": [1, 1, 1]}, {"t": 1, "value": [2, 3, 1]}],
-    "color": [{"t": 0, "value": [1, 1, 1, 1]}, {"t": 1, "value": [0, 0.5, 1, 0]}]})";
+    "keys": [{"t": 0, "position": [0, 0, 0], "scale": [1, 1, 1], "color": [1, 1, 1, 1]},
+             {"t": 1, "position": [10, 0, 0], "scale": [2, 3, 1], "color": [0, 0.5, 1, 0]}]})";
   auto clip = engine::TweenClip::Parse(json, "slide");
   EXPECT_NE(clip, nullptr);
   return clip;

@@ -198,7 +198,7 @@ TEST(WorldLifecycle, AnObjectDestroyedByAnEarlierUpdateSitsOutTheRestOfTheFrame)
                                      "LateUpdate third", "OnDisable second", "OnDestroy second"}));
 }
 
-TEST(WorldLifecycle, DestroyNowFreesTheObjectAndItsChildrenAtOnceAndThePassGoesOn) {
+TEST(WorldLifecycle, DestroyNowFreesAtOnceOutsideAPassAndWhenThePassIsOverInsideOne) {
   Journal journal;
   TestWorld test;
   Recorder& first = test.world.CreateObject("first").AddComponent<Recorder>(journal, "first");
@@ -207,20 +207,28 @@ TEST(WorldLifecycle, DestroyNowFreesTheObjectAndItsChildrenAtOnceAndThePassGoesO
   Recorder& third = test.world.CreateObject("third").AddComponent<Recorder>(journal, "third");
   engine::GameObject& child = test.world.CreateObject("child", &second);
   child.AddComponent<Recorder>(journal, "child");
+  engine::GameObject& fourth = test.world.CreateObject("fourth");
+  fourth.AddComponent<Recorder>(journal, "fourth");
   const engine::Ref<engine::GameObject> childRef(child);
   test.Step();
   journal.Take();
 
+  // Between frames nothing walks the world: the object and its children go at once.
+  test.world.DestroyNow(fourth);
+  EXPECT_EQ(journal.Take(), (Entries{"OnDisable fourth", "OnDestroy fourth"}));
+
   first.onUpdate = [&](Recorder& self) {
     self.onUpdate = nullptr;
     test.world.DestroyNow(second);
-    journal.Add("freed");
+    EXPECT_FALSE(childRef.IsAlive()) << "marked at once";
+    journal.Add("asked");
   };
-  // Freeing the object whose Update is running: the pass carries on with the next one.
+  // Freeing the object whose Update is running: the pass carries on with the next one, and
+  // both are freed, in the order asked, once the Update pass is over.
   third.onUpdate = [&](Recorder& self) { test.world.DestroyNow(self.gameObject()); };
   test.Step();
-  EXPECT_EQ(journal.Take(), (Entries{"Update first", "OnDisable second", "OnDisable child",
-                                     "OnDestroy second", "OnDestroy child", "freed", "Update third",
+  EXPECT_EQ(journal.Take(), (Entries{"Update first", "asked", "Update third", "OnDisable second",
+                                     "OnDisable child", "OnDestroy second", "OnDestroy child",
                                      "OnDisable third", "OnDestroy third", "LateUpdate first"}));
   EXPECT_FALSE(childRef.IsAlive());
   EXPECT_EQ(test.world.ObjectCount(), 1u);

@@ -1,6 +1,7 @@
 // The camera's glide and its keep-in-screen nudge, the endless water behind the road, and the
 // follow camera.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -181,12 +182,13 @@ bool Covers(const std::vector<Vec3>& tiles, float x, float y) {
   return false;
 }
 
-// Every point of the rectangle lies on some tile (checked on a fine grid).
+// Every point of the rectangle lies on some tile (checked on a fine grid, its outer points a
+// hair inside the edges, where a screen's outermost pixels have their middles).
 ::testing::AssertionResult CoversRect(const std::vector<Vec3>& tiles, engine::Rect r) {
   for (int i = 0; i <= 20; ++i) {
     for (int j = 0; j <= 20; ++j) {
-      const float x = r.xMin() + r.width * static_cast<float>(i) / 20;
-      const float y = r.yMin() + r.height * static_cast<float>(j) / 20;
+      const float x = r.xMin() + r.width * (0.001f + 0.998f * static_cast<float>(i) / 20);
+      const float y = r.yMin() + r.height * (0.001f + 0.998f * static_cast<float>(j) / 20);
       if (!Covers(tiles, x, y))
         return ::testing::AssertionFailure() << "bare water at " << x << ", " << y;
     }
@@ -210,7 +212,30 @@ bool Overlaps(Vec3 t, engine::Rect view) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(BackgroundLooperTest, StartsWithOneTileAtTheOriginAndFillsTheViewAroundIt) {
+::testing::AssertionResult OnTheGrid(const std::vector<Vec3>& tiles) {
+  for (const Vec3& t : tiles) {
+    if (std::fabs(std::remainder(t.x, kTile)) > 1e-3f ||
+        std::fabs(std::remainder(t.y, kTile)) > 1e-3f) {
+      return ::testing::AssertionFailure() << "a tile off the grid at " << t.x << ", " << t.y;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// What the frame shows: the whole view on water, no tile kept out of view, none twice, all on
+// the grid of the first tile.
+::testing::AssertionResult WaterAsDrawn(const WaterRig& rig) {
+  const std::vector<Vec3> tiles = rig.Tiles();
+  if (auto covered = CoversRect(tiles, rig.View()); !covered) return covered;
+  for (const Vec3& t : tiles) {
+    if (!Overlaps(t, rig.View()))
+      return ::testing::AssertionFailure() << "a tile out of view at " << t.x << ", " << t.y;
+  }
+  if (auto single = NoTwoTilesInOnePlace(tiles); !single) return single;
+  return OnTheGrid(tiles);
+}
+
+TEST(BackgroundLooperTest, StartsWithOneTileAtTheOriginAndCoversTheViewInTheFirstFrame) {
   // The "Game" scene's camera: a portrait phone's view, taller and wider than one tile.
   WaterRig rig(7.8f, {0, 1.6f, -10}, 390, 844);
   EXPECT_FLOAT_EQ(rig.looper->spriteWidth(), kTile);
@@ -218,94 +243,88 @@ TEST(BackgroundLooperTest, StartsWithOneTileAtTheOriginAndFillsTheViewAroundIt) 
   ASSERT_EQ(rig.Tiles().size(), 1u);
   EXPECT_TRUE(Near(rig.Tiles()[0], {0, 0, 0}));
 
-  // The first frame adds the missing neighbours of the origin tile, and no more.
   rig.tw.Step();
-  const std::vector<Vec3> first = rig.Tiles();
-  EXPECT_GE(first.size(), 2u);
-  EXPECT_LE(first.size(), 5u);
-  for (std::size_t i = 1; i < first.size(); ++i) {
-    EXPECT_NEAR(std::abs(first[i].x) + std::abs(first[i].y), kTile, 1e-4f) << "beside the first";
-  }
-  rig.tw.Step(30);
-  EXPECT_TRUE(CoversRect(rig.Tiles(), rig.View()));
-  EXPECT_TRUE(NoTwoTilesInOnePlace(rig.Tiles()));
+  EXPECT_TRUE(WaterAsDrawn(rig));
+  // 2 × 7.8 × 390 / 844 wide and 15.6 high: three columns, and five or six rows.
+  EXPECT_GE(rig.Tiles().size(), 15u);
+  EXPECT_LE(rig.Tiles().size(), 18u);
 }
 
-TEST(BackgroundLooperTest, AsTheCameraClimbsTheWaterFollowsOneChangeAFrame) {
-  WaterRig rig(7.8f, {0, 1.6f, -10}, 390, 844);
-  rig.tw.Step(30);
-  std::vector<Vec3> before = rig.Tiles();
-  for (int frame = 0; frame < 400; ++frame) {
-    rig.camera->transform().SetPosition(rig.camera->transform().position() + Vec3{0, 0.1f, 0});
-    rig.tw.Step();
-    const std::vector<Vec3> after = rig.Tiles();
-    int removed = 0;
-    for (const Vec3& b : before) {
-      bool kept = false;
-      for (const Vec3& t : after) kept = kept || Near(b, t);
-      removed += kept ? 0 : 1;
-    }
-    SCOPED_TRACE("frame " + std::to_string(frame));
-    ASSERT_TRUE(removed == 0 || (removed == 1 && after.size() + 1 == before.size()))
-        << "at most one tile goes in a frame, and then none comes";
-    ASSERT_LE(after.size(), before.size() + 4) << "at most the four neighbours of one tile come";
-    ASSERT_TRUE(NoTwoTilesInOnePlace(after));
-    // The water trails the climbing view by a few frames at most.
-    engine::Rect inner = rig.View();
-    inner.y += 1;
-    inner.height -= 2;
-    ASSERT_TRUE(CoversRect(after, inner));
-    before = after;
+// A camera that glides as the game's does, and can be thrown or reshaped by a test.
+struct MovingWaterRig : WaterRig {
+  MovingWaterRig() : WaterRig(7.8f, {0, 1.6f, -10}, 390, 844) {
+    mover = &camera->AddComponent<rabbit::CameraController>();
+    mover->offset = {0, 0, -10};
+    tw.Step();
   }
-  EXPECT_GT(rig.camera->transform().position().y, 40);
+  rabbit::CameraController* mover = nullptr;
+};
 
-  // Once the camera rests, the tiles left below are gone and the view is covered.
-  rig.tw.Step(30);
-  const std::vector<Vec3> settled = rig.Tiles();
-  EXPECT_TRUE(CoversRect(settled, rig.View()));
-  for (const Vec3& t : settled) EXPECT_TRUE(Overlaps(t, rig.View())) << t.x << ", " << t.y;
+TEST(BackgroundLooperTest, EveryFrameIsCoveredWhateverTheCameraDoes) {
+  struct Case {
+    const char* name;
+    int frames;
+    std::function<void(MovingWaterRig&, int frame)> move;
+  };
+  const std::vector<Case> cases = {
+      {"a slow climb", 400,
+       [](MovingWaterRig& r, int) {
+         r.camera->transform().SetPosition(r.camera->transform().position() + Vec3{0, 0.1f, 0});
+       }},
+      // The glide moves the camera after every Update of its frame, just before it is drawn.
+      {"glides back and forth along a long road", 240,
+       [](MovingWaterRig& r, int frame) {
+         if (frame % 60 == 0) r.mover->MoveTo(frame % 120 == 0 ? Vec3{-20, 70, 0} : Vec3{5, 0, 0});
+       }},
+      {"a new glide every few frames", 120,
+       [](MovingWaterRig& r, int frame) {
+         if (frame % 7 == 0) r.mover->MoveTo({static_cast<float>(frame % 3) * 9, frame * 0.4f, 0});
+       }},
+      {"thrown far away each frame", 20,
+       [](MovingWaterRig& r, int frame) {
+         r.camera->transform().SetPosition({frame * 37.3f, -frame * 51.7f, -10});
+       }},
+      {"the screen turned sideways and back", 40,
+       [](MovingWaterRig& r, int frame) {
+         const bool wide = frame % 20 < 10;
+         r.tw.world.screen() = {wide ? 2560 : 390,
+                                wide ? 1440 : 844,
+                                {0, 0, wide ? 2560.0f : 390, wide ? 1440.0f : 844}};
+       }},
+      {"zoomed out and in", 40,
+       [](MovingWaterRig& r, int frame) {
+         r.camera->GetComponent<engine::Camera>()->orthographicSize = frame % 2 ? 30 : 2;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovingWaterRig rig;
+    for (int frame = 0; frame < c.frames; ++frame) {
+      c.move(rig, frame);
+      rig.tw.Step();
+      ASSERT_TRUE(WaterAsDrawn(rig)) << "frame " << frame;
+    }
+  }
 }
 
 TEST(BackgroundLooperTest, AnEdgeExactlyOnTheViewsEdgeIsNeitherExtendedNorKept) {
   // The view is exactly one tile: no side stops short of it, so no neighbour is added.
   WaterRig rig(kTile / 2, {0, 0, -10});
-  rig.tw.Step(5);
+  rig.tw.Step();
   ASSERT_EQ(rig.Tiles().size(), 1u);
 
-  // Half a tile to the right: only the right side stops short.
+  // Half a tile to the right: the tile to the right comes in.
   rig.camera->transform().SetPosition({kTile / 2, 0, -10});
-  rig.tw.Step(5);
+  rig.tw.Step();
   ASSERT_EQ(rig.Tiles().size(), 2u);
   EXPECT_TRUE(Near(rig.Tiles()[1], {kTile, 0, 0}));
 
   // A whole tile to the right: the origin tile's right edge lies on the view's left edge, out
   // of view; the other tile fills the view exactly.
   rig.camera->transform().SetPosition({kTile, 0, -10});
-  rig.tw.Step(5);
+  rig.tw.Step();
   ASSERT_EQ(rig.Tiles().size(), 1u);
   EXPECT_TRUE(Near(rig.Tiles()[0], {kTile, 0, 0}));
-}
-
-TEST(BackgroundLooperTest, ACameraThatOutrunsTheWaterFindsItAgain) {
-  // A long road's glide back to its start: 24 units down in a quarter of a second, faster than
-  // one change a frame can follow, so every tile drops out of view.
-  WaterRig rig(7.8f, {0, 40, -10}, 390, 844);
-  rig.tw.Step(60);
-  ASSERT_TRUE(CoversRect(rig.Tiles(), rig.View()));
-  for (int frame = 0; frame < 15; ++frame) {
-    rig.camera->transform().SetPosition(rig.camera->transform().position() - Vec3{0, 1.6f, 0});
-    rig.tw.Step();
-  }
-
-  // A new tile under the camera, on the same grid as the rest, and the sea grows back from it.
-  rig.tw.Step(60);
-  const std::vector<Vec3> tiles = rig.Tiles();
-  EXPECT_TRUE(CoversRect(tiles, rig.View()));
-  EXPECT_TRUE(NoTwoTilesInOnePlace(tiles));
-  for (const Vec3& t : tiles) {
-    EXPECT_NEAR(std::remainder(t.y, kTile), 0, 1e-3f) << t.y;
-    EXPECT_NEAR(std::remainder(t.x, kTile), 0, 1e-3f) << t.x;
-  }
 }
 
 // Moves its object a little every frame, as a hopping rabbit would.

@@ -55,7 +55,7 @@ void ExpectAt(const TimeLine& line, const std::string& name, double seconds) {
 
 TEST(PlayerEffectsTest, TheWinningHopPullsTheCarrotCheersAndHandsTheWinOverOnTime) {
   GameSceneRun run;
-  ASSERT_TRUE(run.StepUntilPlaying());
+  ASSERT_TRUE(run.StepUntilLanded());
   // The first road climbs straight up two cells.
   run.Press(Key::Up);
   run.tw.Step(30);
@@ -88,7 +88,7 @@ TEST(PlayerEffectsTest, TheWinningHopPullsTheCarrotCheersAndHandsTheWinOverOnTim
 
 TEST(PlayerEffectsTest, TheFallSplashesAfterOneSecondAndEndsTheRunAfterThree) {
   GameSceneRun run;
-  ASSERT_TRUE(run.StepUntilPlaying());
+  ASSERT_TRUE(run.StepUntilLanded());
   SpriteAnimator& rabbit = *run.rabbit()->animator();
   SpriteAnimator& splash = *run.rabbit()->fxFallIntoWater.Get();
   run.Press(Key::Left);
@@ -120,7 +120,7 @@ TEST(PlayerEffectsTest, TheDustPuffFollowsTheRabbitsArrivalAndItsLandingAfterAFa
   }
 
   // Into the water, and back on the new start tile when level 1 is rebuilt in place.
-  ASSERT_TRUE(run.StepUntilPlaying());
+  ASSERT_TRUE(run.StepUntilLanded());
   run.Press(Key::Left);
   ASSERT_TRUE(run.tw.StepUntil([&] { return run.tw.log.Contains("You're dead! Restart Game"); }));
   ASSERT_TRUE(run.tw.StepUntil([&] { return !run.rabbit()->animator()->GetBool("skyfall"); }));

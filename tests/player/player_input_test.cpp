@@ -49,6 +49,39 @@ TEST(PlayerInputTest, AKeyWithNothingQueuedHopsInTheFrameItGoesDown) {
   EXPECT_FLOAT_EQ(road.rabbit->movingTimer(), 0.4f);
 }
 
+TEST(PlayerInputTest, MovesAskedForWhileTheRabbitDropsOntoItsTileWaitForTheLanding) {
+  // Control is on as the rabbit is cloned, but it is still in the air above its first tile.
+  RabbitOnRoad road(WindingRoad(), false);
+  ASSERT_FALSE(road.rabbit->landed());
+  const std::uint64_t swiped = road.tw.nextFrame();
+  road.tw.input.Swipe(swiped, {200, 300}, {200, 450}, 3);
+  road.tw.input.Key(swiped + 10, Key::Right);
+  road.tw.Step(12);
+  EXPECT_EQ(road.rabbit->positionInt, Cell(0, 0)) << "no hop in mid-air";
+  EXPECT_TRUE(Near(road.rabbit->transform().position(), road.TilePosition(0)));
+  EXPECT_EQ(road.rabbit->moveQueue(), (std::vector<Vec3i>{Cell(0, 1), Cell(1, 0)}))
+      << "the swipe waits in the queue, ahead of the key pressed after it";
+
+  // The swipe is the first hop, as soon as the rabbit has touched down; the key follows one
+  // hop later, as queued keys do.
+  std::uint64_t landing = 0;
+  std::vector<std::uint64_t> hops;
+  Vec3i cell = road.rabbit->positionInt;
+  for (int i = 0; i < 120; ++i) {
+    const std::uint64_t frame = road.tw.nextFrame();
+    road.tw.Step();
+    if (!landing && road.rabbit->landed()) landing = frame;
+    if (!(road.rabbit->positionInt == cell)) hops.push_back(frame);
+    cell = road.rabbit->positionInt;
+  }
+  ASSERT_NE(landing, 0u);
+  EXPECT_NEAR(static_cast<double>(landing - swiped + 1) / 60, 0.95, 0.05) << "the drop's length";
+  ASSERT_EQ(hops.size(), 2u);
+  EXPECT_EQ(hops[0], landing + 1) << "the frame after the touch-down";
+  EXPECT_NEAR(static_cast<double>(hops[1] - hops[0]), 0.4 * 60, 1.5);
+  EXPECT_EQ(road.rabbit->positionInt, Cell(1, 1));
+}
+
 TEST(PlayerInputTest, KeysPressedQuicklyHopOneHopApartInTheOrderPressed) {
   RabbitOnRoad road(WindingRoad());
   const std::uint64_t first = road.tw.nextFrame();

@@ -36,7 +36,9 @@ constexpr engine::Vec3i Cell(int x, int y) {
 
 class RabbitOnRoad {
  public:
-  explicit RabbitOnRoad(std::vector<engine::Vec3i> road) {
+  // Unless `awaitLanding` is false, the fixture steps on until the rabbit has dropped onto its
+  // first tile, as every move counts only from then on.
+  explicit RabbitOnRoad(std::vector<engine::Vec3i> road, bool awaitLanding = true) {
     engine::GameObject& eye = tw.world.CreateObject("Main Camera");
     eye.AddComponent<engine::Camera>();
     camera = &eye.AddComponent<rabbit::CameraController>();
@@ -64,6 +66,7 @@ class RabbitOnRoad {
     rabbit->OnMoved.Subscribe([this] { ++movesCompleted; });
     rabbit->Restart(TilePosition(0), road.front());
     rabbit->CanControl = true;
+    if (awaitLanding) tw.StepUntil([this] { return rabbit->landed(); });
   }
 
   engine::Vec3 TilePosition(int index) const {

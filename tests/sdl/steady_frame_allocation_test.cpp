@@ -19,8 +19,7 @@
 #include "platform/storage/preferences.h"
 #include "player/player_controller.h"
 #include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 #include "support/allocation_counter.h"
 #include "support/heap_allocation_counter.h"
 #include "support/temp_dir.h"
@@ -75,8 +74,7 @@ TEST(SteadyDrawnPlay, HoppingALevelToItsEndAllocatesNothingAtEitherDensity) {
     rabbit::RunBook::Shared().UseFixedSeeds(1);
     engine::World world;
     engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(nullptr));
-    world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-    world.LoadScene(rabbit::kGameSceneName);
+    rabbit::OpenGameScenes(world, {}, rabbit::kGameSceneName);
     rabbit::Autoplay bot;
     const engine::FrameInputHook feed = [&bot](engine::Input& input) { bot.Feed(input); };
 
@@ -132,10 +130,7 @@ TEST(SteadyDrawnHome, APileAtRestAllocatesNothingAtEitherDensity) {
     {
       engine::World world;
       engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(&preferences));
-      world.RegisterScene(rabbit::kHomeSceneName, rabbit::BuildHomeScene);
-      world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
-      world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-      world.LoadScene(rabbit::kHomeSceneName);
+      rabbit::OpenGameScenes(world);
       int settling = 0;
       for (; settling < 60 * 60 && (settling < 2 || world.physics().AwakeBodyCount() > 0);
            ++settling) {

@@ -59,7 +59,7 @@ TEST(KeyTool, WritesTheGamesXmlKeyThatPairsWithTheServicesPublicKey) {
 
   const auto signer = GameSigner::FromXmlFile(folder.path() + "/game-private-key.xml", error);
   ASSERT_TRUE(signer) << error;
-  const auto parts = engine::ReadXmlRsaKey(xml, error);
+  const auto parts = rabbit::net::ReadXmlRsaKey(xml, error);
   ASSERT_TRUE(parts) << error;
   EXPECT_EQ(2048u / 8, parts->modulus.size()) << "a 2048-bit key";
   const auto verifier = SignatureVerifier::FromPemFile(folder.path() + "/board-public.pem", error);

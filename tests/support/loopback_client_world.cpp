@@ -2,21 +2,39 @@
 
 #include <unicode/locid.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
+#include "app/online_module.h"
 #include "platform/core/game_object.h"
 
 namespace testing_support {
 
-engine::CurlHttpOptions LoopbackClientWorld::TestHttpOptions() {
-  engine::CurlHttpOptions options;
+const RrOnlineModule& OnlineModule() {
+  const RrOnlineModule* module = rabbit::LoadOnlineModule();
+  if (!module) {
+    std::fprintf(stderr, "the online module cannot be loaded\n");
+    std::abort();
+  }
+  return *module;
+}
+
+engine::LoadedKey LoadDesktopKey(std::string_view xml) {
+  return std::move(rabbit::ModuleKeySigner(OnlineModule()).LoadXmlKey(xml).value());
+}
+
+rabbit::ModuleHttpOptions LoopbackClientWorld::TestHttpOptions() {
+  rabbit::ModuleHttpOptions options;
   options.extraCaFile = TestKeys().caCertificate;
   return options;
 }
 
-LoopbackClientWorld::LoopbackClientWorld(engine::CurlHttpOptions httpOptions)
-    : http(std::move(httpOptions)), device(game.dataDir.path()) {
+LoopbackClientWorld::LoopbackClientWorld(const rabbit::ModuleHttpOptions& httpOptions)
+    : http(OnlineModule(), httpOptions),
+      signer(OnlineModule()),
+      device(OnlineModule(), game.dataDir.path()) {
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale::setDefault(icu::Locale("en", "GB"), status);
   rabbit::NetworkController::Instance.Reset();

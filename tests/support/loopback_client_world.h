@@ -1,20 +1,27 @@
-// A test world with the desktop's real online services attached (libcurl trusting the test CA,
-// the OpenSSL signer, ICU device facts in the test's data folder) and a leaderboard client
-// pointed at a loopback server.
+// A test world with the desktop's real online services attached, as the game attaches them: the
+// program's HTTP client, signer and device facts over the online module (libcurl trusting the
+// test CA, the OpenSSL signer, ICU's locale, the device id in the test's data folder), and a
+// leaderboard client pointed at a loopback server.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
-#include "net/curl_http_client.h"
-#include "net/icu_device_info.h"
-#include "net/openssl_signer.h"
+#include "app/module_device_info.h"
+#include "app/module_http_client.h"
+#include "app/module_key_signer.h"
 #include "online/network_controller.h"
 #include "support/loopback_https_server.h"
 #include "support/test_world.h"
 
 namespace testing_support {
+
+// The online module as the game loads it; the test fails when it cannot be loaded.
+const RrOnlineModule& OnlineModule();
+// The desktop's key from its XML form, through the module, in at once.
+engine::LoadedKey LoadDesktopKey(std::string_view xml);
 
 class LoopbackClientWorld {
  public:
@@ -23,9 +30,9 @@ class LoopbackClientWorld {
   static constexpr const char* kGameId = "rabbitroad";
 
   // libcurl trusting the test CA, with the client's own limits otherwise.
-  static engine::CurlHttpOptions TestHttpOptions();
+  static rabbit::ModuleHttpOptions TestHttpOptions();
 
-  explicit LoopbackClientWorld(engine::CurlHttpOptions httpOptions = TestHttpOptions());
+  explicit LoopbackClientWorld(const rabbit::ModuleHttpOptions& httpOptions = TestHttpOptions());
   ~LoopbackClientWorld();
 
   // A client object in the world with the test settings; it starts on the next frame.
@@ -42,9 +49,9 @@ class LoopbackClientWorld {
                  std::chrono::seconds bound = std::chrono::seconds(30));
 
   TestWorld game;
-  engine::CurlHttpClient http;
-  engine::OpenSslSigner signer;
-  engine::IcuDeviceInfo device;
+  rabbit::ModuleHttpClient http;
+  rabbit::ModuleKeySigner signer;
+  rabbit::ModuleDeviceInfo device;
 };
 
 }  // namespace testing_support

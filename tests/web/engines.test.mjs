@@ -3,7 +3,7 @@
 // into the game, swipes walk level 1 to the carrot and the best score survives a reload, the
 // name field takes typed text, a reload with the server gone still starts the game, and sound
 // runs after the first touch; a browser that plays no Ogg, or fails to decode one, hears the
-// MP3s instead; and a line of text keeps every glyph whole at three pixels per point.
+// MP3s instead; and text keeps every glyph whole at three pixels per point, on one line or many.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -153,17 +153,26 @@ for (const { browser, script, lines } of [
     }, [script]));
 }
 
-// A glyph's ink that reaches the edge of its line's texture was cut there: the line keeps a
-// clear pixel around all of it.
-test(`${engineName}: a line of text at three pixels per point keeps accents, stacked marks and descenders whole`,
+// A glyph's ink that reaches the edge of its label's texture was cut there: the label keeps a
+// clear pixel around all of it, on one line, on a caption broken into centred lines (the marks
+// of a lower line, the accents of an upper one) and on a name cut with "…". The box a label
+// lines up stays within the width it was given.
+test(`${engineName}: text at three pixels per point keeps accents, stacked marks and descenders whole`,
   () => onPhone(async (phone) => {
     await phone.open();
-    const lines = ['Émile', 'ÅÊÎÔÛ Ǻ', 'Ổ Ậ Ữ Ḗ Ǘ', 'Çęgjpqy', 'ཀྲྀ', '漢字', 'Ελλάδα Ἄ'];
-    const cut = await phone.evaluate((texts) => texts.map((text) => {
-      const { canvas } = window.rabbitRoad.drawTextLine(text, 22 * 3);
+    const pixels = 3;
+    const oneLine = ['Émile', 'ÅÊÎÔÛ Ǻ', 'Ổ Ậ Ữ Ḗ Ǘ', 'Çęgjpqy', 'ཀྲྀ', '漢字', 'Ελλάδα Ἄ']
+      .map((text) => ({ text }));
+    const laidOut = [
+      { text: 'Ǻ Émile ÅSA ཀྲྀ Çęgjpqy Ữ', maxWidth: 110 * pixels, overflow: 2, align: 1, lines: 'many' },
+      { text: 'Émile ÅSA ཀྲྀ Ǘlfsdóttir', maxWidth: 110 * pixels, overflow: 1, align: 2, lines: 'one' },
+    ];
+    const drawn = await phone.evaluate((cases, fontPixels) => cases.map((one) => {
+      const { size, canvas } = window.rabbitRoad.drawText(one.text, fontPixels, one.maxWidth,
+        one.overflow, one.align);
       const { width, height } = canvas;
-      const pixels = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-      const inked = (x, y) => pixels[(y * width + x) * 4 + 3] > 0;
+      const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+      const inked = (x, y) => data[(y * width + x) * 4 + 3] > 0;
       const edges = new Set();
       for (let x = 0; x < width; ++x) {
         if (inked(x, 0)) edges.add('top');
@@ -173,7 +182,15 @@ test(`${engineName}: a line of text at three pixels per point keeps accents, sta
         if (inked(0, y)) edges.add('left');
         if (inked(width - 1, y)) edges.add('right');
       }
-      return [...edges].map((edge) => `${text}: ${edge}`);
-    }).flat(), lines);
-    assert.deepEqual(cut, []);
+      const lineBox = window.rabbitRoad.drawText('Hg', fontPixels).size[5];
+      return { text: one.text, edges: [...edges], boxWidth: size[4], lines: size[5] / lineBox };
+    }), [...oneLine, ...laidOut], 22 * pixels);
+    assert.deepEqual(drawn.filter(({ edges }) => edges.length)
+      .map(({ text, edges }) => `${text}: ${edges.join(' ')}`), []);
+    laidOut.forEach((one, index) => {
+      const { boxWidth, lines } = drawn[oneLine.length + index];
+      assert.ok(boxWidth <= one.maxWidth, `${one.text}: ${boxWidth} wide in ${one.maxWidth}`);
+      if (one.lines === 'one') assert.ok(Math.abs(lines - 1) < 0.05, `${one.text}: ${lines} lines`);
+      else assert.ok(lines >= 1.95, `${one.text}: ${lines} lines`);
+    });
   }));

@@ -1,5 +1,6 @@
 // The browser's frame gate: how many game frames a second of animation frames runs, for
-// displays faster than, equal to and slower than the game's target, with jittery calls.
+// displays faster than, equal to and slower than the game's target, with jittery calls, and
+// after the page stalled.
 #include "backends/web/frame_gate.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,31 @@ TEST(FrameGateTest, KeepsToTheGamesFrameRate) {
   for (const Display& display : displays) {
     const int frames = FramesInOneSecond(display);
     EXPECT_NEAR(frames, display.expectedFrames, 1) << display.name;
+  }
+}
+
+// A page that stalls (a tab in the background, a long garbage collection) starts again from the
+// first call after the stall: the game frames it missed are gone, never run in a rush, so the
+// second after the stall runs at the target rate like any other.
+TEST(FrameGateTest, AfterAStallStartsAgainFromNowInsteadOfRunningTheMissedFrames) {
+  struct Stall {
+    double hertz;
+    double stallMs;
+  };
+  const Stall stalls[] = {{120, 500}, {120, 100}, {120, 3000}, {144, 500}, {60, 500}};
+  for (const Stall& stall : stalls) {
+    SCOPED_TRACE(testing::Message() << stall.stallMs << " ms stall at " << stall.hertz << " Hz");
+    engine::web::FrameGate gate;
+    const double period = 1000.0 / stall.hertz;
+    const int callsPerSecond = static_cast<int>(stall.hertz);
+    for (int call = 0; call < callsPerSecond; ++call) gate.Due(call * period, 60);
+    const double resumeMs = callsPerSecond * period + stall.stallMs;
+    EXPECT_TRUE(gate.Due(resumeMs, 60)) << "the first call after the stall runs a frame";
+    int frames = 1;
+    for (int call = 1; call < callsPerSecond; ++call) {
+      if (gate.Due(resumeMs + call * period, 60)) ++frames;
+    }
+    EXPECT_NEAR(frames, 60, 1);
   }
 }
 

@@ -16,7 +16,7 @@ import tempfile
 
 MUSIC = ["music_home", "music_story"]
 EFFECTS = ["step_up", "step_down", "step_left", "step_right", "win", "win_or_loose",
-           "water_splash"]
+           "water_splash", "button_tap"]
 MAX_TOTAL_BYTES = 400 * 1024
 MAX_PEAK_DB = -1.0
 MUSIC_SECONDS = (15.0, 30.0)

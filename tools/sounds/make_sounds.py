@@ -21,6 +21,8 @@ from synth import (RATE, Track, fm_bell, kick, note_hz, pad, shaped_noise, sweep
 MUSIC_PEAK_DB = -6.0
 MUSIC_RMS_DB = -24.0
 EFFECT_PEAK_DB = -4.0
+# A button's tap sits well under the other effects: it answers every press.
+TAP_PEAK_DB = -14.0
 # lame's variable bit rate scale (0 best, 9 smallest) for each Ogg quality used below: the long
 # music loops sit near their Oggs to the ear; the short effects take a finer one, or the codec's
 # noise would make their first samples click.
@@ -156,6 +158,16 @@ def water_splash():
     return track
 
 
+def button_tap():
+    """A soft wooden 'tok' under the finger: a short, falling marimba note with a breath of
+    noise, over in a few hundredths of a second."""
+    track = Track(0.07)
+    track.add(tone(note_hz("A5"), 0.06, MARIMBA, attack=0.002, release=0.02, curve=7,
+                   glide=-0.2), 0)
+    track.add(shaped_noise(0.012, seed=41, low_hz=1500, high_hz=6000, release=0.006), 0, 0.2)
+    return track
+
+
 SOUNDS = {
     "music_home": (home_music, (MUSIC_PEAK_DB, MUSIC_RMS_DB), 1),
     "music_story": (story_music, (MUSIC_PEAK_DB, MUSIC_RMS_DB), 1),
@@ -166,6 +178,7 @@ SOUNDS = {
     "win": (win_jingle, (EFFECT_PEAK_DB,), 3),
     "win_or_loose": (win_or_loose, (EFFECT_PEAK_DB,), 3),
     "water_splash": (water_splash, (EFFECT_PEAK_DB,), 3),
+    "button_tap": (button_tap, (TAP_PEAK_DB,), 3),
 }
 
 

@@ -79,8 +79,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rr_web_game_state() {
   if (const rabbit::PlayerController* player = rabbit::PlayerController::Instance.Get()) {
     const engine::Vec3 at = player->transform().position();
     state["canControl"] = player->CanControl;
-    state["resting"] =
-        player->movingTimer() <= 0 && (at - player->targetPosition()).Length() <= 1e-4f;
+    // On its tile with nothing asked of it yet: not in mid-air, whether dropping in or hopping.
+    state["resting"] = player->landed() && player->moveQueue().empty() &&
+                       player->movingTimer() <= 0 &&
+                       (at - player->targetPosition()).Length() <= 1e-4f;
     state["cell"] = Cell(player->positionInt);
   }
   if (const rabbit::MapController* map = rabbit::MapController::Instance.Get()) {

@@ -27,9 +27,7 @@
 #include "platform/frame/world_setup.h"
 #include "platform/log/log.h"
 #include "platform/storage/preferences.h"
-#include "scenes/game_scene.h"
-#include "scenes/home_scene.h"
-#include "scenes/story_scene.h"
+#include "scenes/scene_table.h"
 
 namespace {
 
@@ -137,15 +135,10 @@ int main(int argc, char** argv) {
   rabbit::ProbeWorld(game->world);
   engine::SetUpWorld(game->world, game->backend, rabbit::GameWorldSetup(game->preferences.get()));
   game->online.Attach(game->world);
-  // The home screen brings the leaderboard client, which then lives for the whole run.
-  game->world.RegisterScene(rabbit::kHomeSceneName, [](engine::World& built) {
-    rabbit::BuildHomeScene(built);
-    game->online.AddLeaderboardClient(built);
-  });
-  game->world.RegisterScene(rabbit::kStorySceneName, rabbit::BuildStoryScene);
-  game->world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
-  // The home screen opens first, as on the desktop.
-  game->world.LoadScene(rabbit::kHomeSceneName);
+  // The home screen opens first, as on the desktop, and brings the leaderboard client, which
+  // then lives for the whole run.
+  rabbit::OpenGameScenes(game->world,
+                         [](engine::World& built) { game->online.AddLeaderboardClient(built); });
   emscripten_request_animation_frame_loop(RunAnimationFrame, nullptr);
   return 0;
 }

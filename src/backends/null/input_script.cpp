@@ -17,6 +17,7 @@ void InputScript::Feed(std::uint64_t frame, Input& input) const {
   if (found == events_.end()) return;
   for (engine::Key key : found->second.keys) input.PressKey(key);
   for (const engine::Touch& touch : found->second.touches) input.AddTouch(touch);
+  for (const engine::Scroll& scroll : found->second.scrolls) input.AddScroll(scroll);
 }
 
 }  // namespace engine

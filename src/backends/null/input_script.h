@@ -1,5 +1,5 @@
-// Keys and touches scripted by frame number: the null backend's events, as a player's would
-// arrive through a window.
+// Keys, touches and wheel scrolls scripted by frame number: the null backend's events, as a
+// player's would arrive through a window.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,9 @@ class InputScript {
  public:
   void Key(std::uint64_t frame, engine::Key key) { events_[frame].keys.push_back(key); }
   void Touch(std::uint64_t frame, engine::Touch touch) { events_[frame].touches.push_back(touch); }
+  void Scroll(std::uint64_t frame, engine::Scroll scroll) {
+    events_[frame].scrolls.push_back(scroll);
+  }
   // A finger put down on `frame` at `from` and lifted `frames` later at `to`.
   void Swipe(std::uint64_t frame, Vec2 from, Vec2 to, std::uint64_t frames = 6, int fingerId = 0);
   // Adds what is scripted for `frame` to `input`.
@@ -23,6 +26,7 @@ class InputScript {
   struct Events {
     std::vector<engine::Key> keys;
     std::vector<engine::Touch> touches;
+    std::vector<engine::Scroll> scrolls;
   };
   std::map<std::uint64_t, Events> events_;
 };

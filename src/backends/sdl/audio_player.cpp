@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "backends/sdl/alsa_errors.h"
 #include "backends/sdl/sdl_worker_thread.h"
 #include "platform/log/log.h"
 
@@ -94,6 +95,7 @@ void AudioPlayer::Start() {
   // A headless run is silent unless the environment asks for a driver, as a test of the
   // written samples does; nobody listens to it live, so its buffer is short.
   if (headless_) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
+  SilenceAlsaErrors();
   open_ = StartDevice(headless_ ? kSilentBufferSamples : kBufferSamples);
   if (open_ || headless_) return;
   const std::string why = SDL_GetError();

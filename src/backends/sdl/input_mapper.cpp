@@ -72,6 +72,9 @@ void InputMapper::Translate(const SDL_Event& event, const PointerSpace& space, I
     case SDL_FINGERUP:
       TranslateFinger(event, space, input);
       break;
+    case SDL_MOUSEWHEEL:
+      TranslateWheel(event, space, input);
+      break;
     default:
       break;
   }
@@ -94,6 +97,14 @@ void InputMapper::TranslateMouse(const SDL_Event& event, const PointerSpace& spa
     mouseHeld_ = false;
     input.AddTouch({kMouseFingerId, TouchPhase::Ended, mousePosition_});
   }
+}
+
+void InputMapper::TranslateWheel(const SDL_Event& event, const PointerSpace& space, Input& input) {
+  const SDL_MouseWheelEvent& wheel = event.wheel;
+  // A touchpad gives fractions of a notch; "natural" scrolling comes flipped.
+  const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+  input.AddScroll({FromWindowPoint(wheel.mouseX, wheel.mouseY, space),
+                   {wheel.preciseX * flip, wheel.preciseY * flip}});
 }
 
 void InputMapper::TranslateFinger(const SDL_Event& event, const PointerSpace& space, Input& input) {

@@ -1,6 +1,7 @@
-// SDL's keyboard, text, finger and mouse events as the game's input: arrow keys and the few
-// others it reads, typed text, and touches in frame pixels with the origin bottom-left. The
-// left mouse button stands in for a finger on the desktop.
+// SDL's keyboard, text, finger, mouse and wheel events as the game's input: arrow keys and the
+// few others it reads, typed text, touches in frame pixels with the origin bottom-left, and the
+// wheel's scrolls where the pointer is. The left mouse button stands in for a finger on the
+// desktop.
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +32,7 @@ class InputMapper {
  private:
   void TranslateMouse(const SDL_Event& event, const PointerSpace& space, Input& input);
   void TranslateFinger(const SDL_Event& event, const PointerSpace& space, Input& input);
+  void TranslateWheel(const SDL_Event& event, const PointerSpace& space, Input& input);
   int FingerIdFor(SDL_FingerID finger);
 
   bool mouseHeld_ = false;

@@ -15,6 +15,28 @@ namespace {
 constexpr std::uint64_t kUnusedFramesBeforeFree = 600;
 constexpr std::uint64_t kFramesBetweenSweeps = 120;
 constexpr int kSmallestFontSize = 1;
+constexpr const char* kEllipsis = "\u2026";
+
+bool StartsLetter(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// Letters (code points) in UTF-8 text, and the bytes of its first `letters` letters.
+std::size_t CountLetters(const std::string& text) {
+  std::size_t count = 0;
+  for (char byte : text) count += StartsLetter(byte) ? 1 : 0;
+  return count;
+}
+std::size_t LetterBytes(const std::string& text, std::size_t letters) {
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    if (StartsLetter(text[at])) {
+      if (letters == 0) break;
+      --letters;
+    }
+  }
+  return at;
+}
 
 bool SameColor(Color a, Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -41,6 +63,9 @@ void TextPainter::Release(Layout& layout) {
   }
   if (!layout.pieces.empty()) ++texturesFreed_;
   layout.pieces.clear();
+  layout.places.clear();
+  layout.lineWidths.clear();
+  layout.pieceLines.clear();
 }
 
 TTF_Font* TextPainter::Font(int pixelSize) {
@@ -68,9 +93,9 @@ TTF_Font* TextPainter::Font(int pixelSize) {
   return font;
 }
 
-int TextPainter::LineWidth(TTF_Font* font, const UIDrawItem& item) const {
+int TextPainter::LineWidth(TTF_Font* font, const std::vector<TextRun>& runs) const {
   int total = 0;
-  for (const TextRun& run : *item.runs) {
+  for (const TextRun& run : runs) {
     int width = 0;
     if (!run.text.empty() && ttf_->SizeUTF8(font, run.text.c_str(), &width, nullptr) == 0) {
       total += width;
@@ -79,21 +104,139 @@ int TextPainter::LineWidth(TTF_Font* font, const UIDrawItem& item) const {
   return total;
 }
 
-int TextPainter::FittedSize(const UIDrawItem& item, const SDL_FRect& rect) {
-  int size = std::max(kSmallestFontSize, static_cast<int>(std::lround(item.fontSize)));
+int TextPainter::FittedSize(const std::vector<TextRun>& runs, float fontSize, float width,
+                            float height, bool widthToo) {
+  int size = std::max(kSmallestFontSize, static_cast<int>(std::lround(fontSize)));
   while (size > kSmallestFontSize) {
     TTF_Font* font = Font(size);
     if (!font) return size;
-    const int width = LineWidth(font, item);
-    const int height = ttf_->FontHeight(font);
-    if (width <= rect.w && height <= rect.h) break;
+    const int lineWidth = widthToo ? LineWidth(font, runs) : 0;
+    const int lineHeight = ttf_->FontHeight(font);
+    if (lineWidth <= width && lineHeight <= height) break;
     // Jump close to the size that fits, then step down for what rounding and kerning add.
-    const float ratio = std::min(width > 0 ? rect.w / static_cast<float>(width) : 1.0f,
-                                 height > 0 ? rect.h / static_cast<float>(height) : 1.0f);
+    const float ratio = std::min(lineWidth > 0 ? width / static_cast<float>(lineWidth) : 1.0f,
+                                 lineHeight > 0 ? height / static_cast<float>(lineHeight) : 1.0f);
     const int guess = static_cast<int>(std::floor(static_cast<float>(size) * ratio));
     size = std::clamp(guess, kSmallestFontSize, size - 1);
   }
   return size;
+}
+
+std::vector<TextRun> TextPainter::CutToWidth(TTF_Font* font, const std::vector<TextRun>& runs,
+                                             float width) {
+  if (LineWidth(font, runs) <= width) return runs;
+  // The longest start of the text, cut between letters, that still fits with the mark.
+  std::size_t letters = 0;
+  for (const TextRun& run : runs) letters += CountLetters(run.text);
+  const auto keep = [&runs](std::size_t kept) {
+    std::vector<TextRun> cut;
+    for (const TextRun& run : runs) {
+      const std::size_t here = CountLetters(run.text);
+      cut.push_back(
+          {std::string(run.text, 0, LetterBytes(run.text, std::min(kept, here))), run.color});
+      kept -= std::min(kept, here);
+      if (kept == 0) break;
+    }
+    while (!cut.empty() && !cut.back().text.empty() && cut.back().text.back() == ' ')
+      cut.back().text.pop_back();
+    if (cut.empty()) cut.push_back({"", runs.front().color});
+    cut.back().text += kEllipsis;
+    return cut;
+  };
+  std::size_t low = 0, high = letters;  // keep(low) fits, or nothing does
+  while (low < high) {
+    const std::size_t middle = (low + high + 1) / 2;
+    if (LineWidth(font, keep(middle)) <= width) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return keep(low);
+}
+
+std::vector<std::vector<TextRun>> TextPainter::BreakIntoLines(TTF_Font* font,
+                                                              const std::vector<TextRun>& runs,
+                                                              float width) {
+  // Words in their colours; a word may run on over a change of colour.
+  struct Word {
+    std::vector<TextRun> parts;
+    bool spaceBefore = false;
+  };
+  std::vector<Word> words;
+  bool spaceSeen = false;
+  for (const TextRun& run : runs) {
+    std::size_t at = 0;
+    while (at < run.text.size()) {
+      if (run.text[at] == ' ') {
+        spaceSeen = true;
+        ++at;
+        continue;
+      }
+      const std::size_t end = std::min(run.text.find(' ', at), run.text.size());
+      if (spaceSeen || words.empty()) {
+        words.push_back({{}, spaceSeen && !words.empty()});
+      }
+      words.back().parts.push_back({run.text.substr(at, end - at), run.color});
+      spaceSeen = false;
+      at = end;
+    }
+  }
+  std::vector<std::vector<TextRun>> lines(1);
+  const auto append = [](std::vector<TextRun>& line, const Word& word, bool withSpace) {
+    for (std::size_t i = 0; i < word.parts.size(); ++i) {
+      std::string text = (i == 0 && withSpace ? " " : "") + word.parts[i].text;
+      if (!line.empty() && line.back().color == word.parts[i].color) {
+        line.back().text += text;
+      } else {
+        line.push_back({std::move(text), word.parts[i].color});
+      }
+    }
+  };
+  for (const Word& word : words) {
+    std::vector<TextRun>& line = lines.back();
+    if (line.empty()) {
+      append(line, word, false);
+      continue;
+    }
+    std::vector<TextRun> longer = line;
+    append(longer, word, word.spaceBefore);
+    if (LineWidth(font, longer) <= width) {
+      line = std::move(longer);
+    } else {
+      lines.emplace_back();
+      append(lines.back(), word, false);
+    }
+  }
+  return lines;
+}
+
+TextPainter::Lines TextPainter::LayOutLines(const UIDrawItem& item, float width, float height) {
+  const std::vector<TextRun>& runs = *item.runs;
+  Lines laid;
+  switch (item.overflow) {
+    case TextOverflow::Shrink:
+      laid.size = FittedSize(runs, item.fontSize, width, height, true);
+      if (Font(laid.size)) laid.lines = {runs};
+      return laid;
+    case TextOverflow::Ellipsis:
+      laid.size = FittedSize(runs, item.fontSize, width, height, false);
+      if (TTF_Font* font = Font(laid.size)) laid.lines = {CutToWidth(font, runs, width)};
+      return laid;
+    case TextOverflow::Wrap:
+      break;
+  }
+  // The asked size while the lines fit the box; smaller only when they do not.
+  for (laid.size = std::max(kSmallestFontSize, static_cast<int>(std::lround(item.fontSize)));;
+       --laid.size) {
+    TTF_Font* font = Font(laid.size);
+    if (!font) return {};
+    laid.lines = BreakIntoLines(font, runs, width);
+    int widest = 0;
+    for (const auto& line : laid.lines) widest = std::max(widest, LineWidth(font, line));
+    const int tall = ttf_->FontHeight(font) * static_cast<int>(laid.lines.size());
+    if ((widest <= width && tall <= height) || laid.size == kSmallestFontSize) return laid;
+  }
 }
 
 SDL_Surface* TextPainter::RunSurface(const std::string& text, SDL_Color color,
@@ -116,8 +259,8 @@ SizedTexture TextPainter::PieceTexture(SDL_Surface* surface, Uint8 alpha) {
 
 bool TextPainter::Matches(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect) {
   return layout.fontSize == item.fontSize && layout.rectWidth == rect.w &&
-         layout.rectHeight == rect.h && SameColor(layout.color, item.color) &&
-         layout.runs == *item.runs;
+         layout.rectHeight == rect.h && layout.overflow == item.overflow &&
+         SameColor(layout.color, item.color) && layout.runs == *item.runs;
 }
 
 std::string TextPainter::LabelKey(const UIDrawItem& item, const SDL_FRect& rect) {
@@ -144,18 +287,18 @@ std::string TextPainter::LabelKey(const UIDrawItem& item, const SDL_FRect& rect)
   return key;
 }
 
-bool TextPainter::Rasterize(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect,
-                            LabelCache::Label& label) {
-  const int size = FittedSize(item, rect);
-  TTF_Font* font = Font(size);
+bool TextPainter::Rasterize(const Lines& lines, const UIDrawItem& item, LabelCache::Label& label) {
+  TTF_Font* font = Font(lines.size);
   if (!font) return false;
   label.height = ttf_->FontHeight(font);
-  for (const TextRun& run : layout.runs) {
-    SDL_Surface* piece = nullptr;
-    if (!run.text.empty()) {
-      piece = RunSurface(run.text, ToSdlColor(Multiply(run.color, item.color)), font);
+  for (const auto& line : lines.lines) {
+    for (const TextRun& run : line) {
+      SDL_Surface* piece = nullptr;
+      if (!run.text.empty()) {
+        piece = RunSurface(run.text, ToSdlColor(Multiply(run.color, item.color)), font);
+      }
+      label.pieces.push_back(piece);
     }
-    label.pieces.push_back(piece);
   }
   return true;
 }
@@ -168,30 +311,49 @@ void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect
   layout.fontSize = item.fontSize;
   layout.rectWidth = rect.w;
   layout.rectHeight = rect.h;
+  layout.overflow = item.overflow;
   layout.width = layout.height = 0;
-  // Only the first frame's labels are kept: they are what a start waits for, and later ones
-  // (a score going up) would only fill the folder.
-  const std::string key = frame_ == 0 && labels_.keeps() ? LabelKey(item, rect) : std::string();
+  // Only the first frame's one-line labels are kept: they are what a start waits for, and later
+  // ones (a score going up) would only fill the folder. A kept one-line label is its runs.
+  const bool oneLine = item.overflow == TextOverflow::Shrink;
+  const std::string key =
+      oneLine && frame_ == 0 && labels_.keeps() ? LabelKey(item, rect) : std::string();
   LabelCache::Label label;
+  std::vector<std::vector<TextRun>> lines;
   bool kept = !key.empty() && labels_.Load(key, label);
   if (kept && label.pieces.size() != layout.runs.size()) {
     LabelCache::Free(label);
     kept = false;
   }
-  if (!kept) {
-    if (!Rasterize(layout, item, rect, label)) return;
+  if (kept) {
+    lines = {layout.runs};
+  } else {
+    Lines laid = LayOutLines(item, rect.w, rect.h);
+    if (laid.lines.empty() || !Rasterize(laid, item, label)) {
+      LabelCache::Free(label);
+      return;
+    }
+    lines = std::move(laid.lines);
     if (!key.empty()) labels_.Store(key, label);
   }
-  layout.height = label.height;
-  for (std::size_t i = 0; i < label.pieces.size(); ++i) {
-    SizedTexture piece;
-    if (SDL_Surface* surface = label.pieces[i]) {
-      piece = PieceTexture(surface, ToSdlColor(Multiply(layout.runs[i].color, item.color)).a);
-      SDL_FreeSurface(surface);
+  std::size_t next = 0;
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    int pen = 0;
+    for (const TextRun& run : lines[line]) {
+      SizedTexture piece;
+      if (SDL_Surface* surface = label.pieces[next++]) {
+        piece = PieceTexture(surface, ToSdlColor(Multiply(run.color, item.color)).a);
+        SDL_FreeSurface(surface);
+      }
+      layout.pieces.push_back(piece);
+      layout.places.push_back({pen, static_cast<int>(line) * label.height});
+      layout.pieceLines.push_back(static_cast<int>(line));
+      pen += piece.width;
     }
-    layout.width += piece.width;
-    layout.pieces.push_back(piece);
+    layout.lineWidths.push_back(pen);
+    layout.width = std::max(layout.width, pen);
   }
+  layout.height = label.height * static_cast<int>(lines.size());
 }
 
 void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect, DrawQueue& queue) {
@@ -200,23 +362,22 @@ void TextPainter::Draw(const UIDrawItem& item, const SDL_FRect& rect, DrawQueue&
   if (!Matches(layout, item, rect)) LayOut(layout, item, rect);
   layout.lastUsedFrame = frame_;
 
-  const float width = static_cast<float>(layout.width);
-  const float height = static_cast<float>(layout.height);
-  float x = rect.x;
-  if (item.align == TextAlign::Center) x += (rect.w - width) * 0.5f;
-  if (item.align == TextAlign::Right) x += rect.w - width;
   float y = rect.y;
+  const float height = static_cast<float>(layout.height);
   if (item.verticalAlign == VerticalAlign::Middle) y += (rect.h - height) * 0.5f;
   if (item.verticalAlign == VerticalAlign::Bottom) y += rect.h - height;
-
   // Whole pixels keep the glyphs sharp: the texture is copied, never resampled.
-  int penX = static_cast<int>(std::lround(x));
-  const int penY = static_cast<int>(std::lround(y));
-  for (const SizedTexture& piece : layout.pieces) {
+  const int top = static_cast<int>(std::lround(y));
+  for (std::size_t i = 0; i < layout.pieces.size(); ++i) {
+    const SizedTexture& piece = layout.pieces[i];
     if (!piece.texture) continue;
-    const SDL_Rect target{penX, penY, piece.width, piece.height};
+    const float lineWidth = static_cast<float>(layout.lineWidths[layout.pieceLines[i]]);
+    float x = rect.x;
+    if (item.align == TextAlign::Center) x += (rect.w - lineWidth) * 0.5f;
+    if (item.align == TextAlign::Right) x += rect.w - lineWidth;
+    const SDL_Rect target{static_cast<int>(std::lround(x)) + layout.places[i].x,
+                          top + layout.places[i].y, piece.width, piece.height};
     queue.Copy(piece.texture, piece.mod, nullptr, target);
-    penX += piece.width;
   }
 }
 

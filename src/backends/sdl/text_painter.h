@@ -1,8 +1,9 @@
-// Interface text drawn with the game's one font: colour runs side by side on one line,
-// aligned in their rectangle, the font shrunk until the line fits so no word is cut off. A
-// label is measured, shaped and rasterized only when its text, colours or size change; every
-// other frame copies the textures it made then. The labels of the first frame are kept in the
-// label cache, so the next start shows them without the font library.
+// Interface text drawn with the game's one font: colour runs side by side, aligned in their
+// rectangle. As the text asks, one line is shrunk until it fits so no word is cut off, or kept
+// at its size and cut short with "…", or broken into lines at spaces. A label is measured,
+// shaped and rasterized only when its text, colours or size change; every other frame copies
+// the textures it made then. The one-line labels of the first frame are kept in the label
+// cache, so the next start shows them without the font library.
 #pragma once
 
 #include <SDL.h>
@@ -44,33 +45,53 @@ class TextPainter {
   // same address, so what was kept of a frame's textures is out of date.
   std::uint64_t texturesFreed() const { return texturesFreed_; }
 
+  // The runs as they are drawn: the font size and the lines, each a row of colour runs.
+  struct Lines {
+    int size = 0;
+    std::vector<std::vector<TextRun>> lines;
+  };
+  // How `item` is laid out in a rectangle `width` by `height` pixels; no lines without a font.
+  Lines LayOutLines(const UIDrawItem& item, float width, float height);
+
  private:
-  // A label as last drawn: what it said at what size, and its runs' textures side by side.
+  // A label as last drawn: what it said at what size, and its runs' textures, each at its place
+  // in the label (pixels from its top-left corner).
   struct Layout {
     std::vector<TextRun> runs;
     Color color;
     float fontSize = 0;
     float rectWidth = 0;
     float rectHeight = 0;
+    TextOverflow overflow = TextOverflow::Shrink;
     int width = 0;
     int height = 0;
-    std::vector<SizedTexture> pieces;  // one per run; no texture for an empty run
+    std::vector<SizedTexture> pieces;  // no texture for an empty run
+    std::vector<SDL_Point> places;     // where each piece goes
+    std::vector<int> lineWidths;       // per line, for its alignment
+    std::vector<int> pieceLines;       // the line of each piece
     std::uint64_t lastUsedFrame = 0;
   };
 
   static bool Matches(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect);
   void LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect& rect);
-  // Shapes and rasterizes the label with the font; false when the font cannot be had.
-  bool Rasterize(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect,
-                 LabelCache::Label& label);
+  // Shapes and rasterizes the label's lines with the font, one surface per run of each line in
+  // order; false when the font cannot be had.
+  bool Rasterize(const Lines& lines, const UIDrawItem& item, LabelCache::Label& label);
   // Everything that decides the label's pixels; empty when the font file cannot be looked at.
   std::string LabelKey(const UIDrawItem& item, const SDL_FRect& rect);
   void Release(Layout& layout);
-  // The font size the item is drawn at: its own, or smaller when the line would not fit.
-  int FittedSize(const UIDrawItem& item, const SDL_FRect& rect);
+  // The font size a one-line item is drawn at: its own, or smaller when the line would not fit
+  // (`widthToo`) or its height would not.
+  int FittedSize(const std::vector<TextRun>& runs, float fontSize, float width, float height,
+                 bool widthToo);
+  // The line cut short, with "…", to fit `width` at `font`'s size.
+  std::vector<TextRun> CutToWidth(TTF_Font* font, const std::vector<TextRun>& runs, float width);
+  // The runs broken into lines at spaces, each as wide as `width` at most where words allow.
+  std::vector<std::vector<TextRun>> BreakIntoLines(TTF_Font* font, const std::vector<TextRun>& runs,
+                                                   float width);
   // Null (logged once) when the font cannot be opened.
   TTF_Font* Font(int pixelSize);
-  int LineWidth(TTF_Font* font, const UIDrawItem& item) const;
+  int LineWidth(TTF_Font* font, const std::vector<TextRun>& runs) const;
   // `text` in `color`'s opaque form, or null, logged, when it fails.
   SDL_Surface* RunSurface(const std::string& text, SDL_Color color, TTF_Font* font) const;
   // A run's texture with `alpha` left to the copy; no texture when the renderer refuses it.

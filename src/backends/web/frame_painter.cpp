@@ -119,7 +119,7 @@ void FramePainter::PaintText(const UIDrawItem& item) {
   const Rect& rect = item.rect;
   const TextLine line = textures_.Text(item, rect.width, rect.height);
   if (!line.texture.id) return;
-  // The line's box is aligned in the rectangle; the ink around it goes where it reaches.
+  // The box of the lines is aligned in the rectangle; the ink around it goes where it reaches.
   const auto width = static_cast<float>(line.boxWidth);
   const auto height = static_cast<float>(line.boxHeight);
   float x = rect.x;

@@ -47,6 +47,24 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* data) {
   return kind == Kind::MouseDown ? EM_TRUE : EM_FALSE;
 }
 
+// Browsers report a wheel's notch as 100 pixels, or 3 lines, or a page.
+constexpr double kPixelsPerNotch = 100;
+constexpr double kLinesPerNotch = 3;
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void* data) {
+  double perNotch = kPixelsPerNotch;
+  if (event->deltaMode == DOM_DELTA_LINE) perNotch = kLinesPerNotch;
+  if (event->deltaMode == DOM_DELTA_PAGE) perNotch = 1;
+  PageInput::Event wheel{PageInput::Event::Kind::Wheel, 0, static_cast<float>(event->mouse.clientX),
+                         static_cast<float>(event->mouse.clientY)};
+  // The page's deltas grow toward the bottom and the right; a notch away from the player is up.
+  wheel.notches = {static_cast<float>(event->deltaX / perNotch),
+                   static_cast<float>(-event->deltaY / perNotch)};
+  static_cast<PageInput*>(data)->Record(wheel);
+  // Taken: the page itself never scrolls.
+  return EM_TRUE;
+}
+
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* event, void* data) {
   const std::optional<Key> key = KeyFor(event->key);
   if (!key) return EM_FALSE;
@@ -66,6 +84,7 @@ void PageInput::Listen(const char* canvasSelector) {
   emscripten_set_touchend_callback(canvasSelector, this, EM_TRUE, OnTouch);
   emscripten_set_touchcancel_callback(canvasSelector, this, EM_TRUE, OnTouch);
   emscripten_set_mousedown_callback(canvasSelector, this, EM_TRUE, OnMouse);
+  emscripten_set_wheel_callback(canvasSelector, this, EM_TRUE, OnWheel);
   // Moves and the release are followed past the canvas's edge, as a held mouse is.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
@@ -100,6 +119,9 @@ void PageInput::Apply(const Event& event, const PointerSpace& space, Input& inpu
   switch (event.kind) {
     case Kind::Key:
       input.PressKey(event.key);
+      return;
+    case Kind::Wheel:
+      input.AddScroll({position, event.notches});
       return;
     case Kind::MouseDown:
       mouseHeld_ = true;

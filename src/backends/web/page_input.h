@@ -19,8 +19,9 @@ struct PointerSpace {
 
 class PageInput {
  public:
-  // Listens on the canvas (fingers, mouse presses) and the window (mouse moves and releases,
-  // keys). The page itself never scrolls or zooms on a swipe: the callbacks take the events.
+  // Listens on the canvas (fingers, mouse presses, the wheel) and the window (mouse moves and
+  // releases, keys). The page itself never scrolls or zooms on a swipe: the callbacks take the
+  // events.
   void Listen(const char* canvasSelector);
   // Moves what arrived since the last frame into `input`.
   void Drain(const PointerSpace& space, Input& input);
@@ -40,11 +41,13 @@ class PageInput {
       MouseDown,
       MouseMove,
       MouseUp,
+      Wheel,
       Key
     } kind;
     long identifier = 0;
     float cssX = 0, cssY = 0;
     Key key = Key::Space;
+    Vec2 notches = {};  // wheels: the scroll, as Scroll counts it
   };
   void Record(const Event& event) { events_.push_back(event); }
 

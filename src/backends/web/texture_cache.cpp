@@ -73,6 +73,9 @@ TextLine TextureCache::Text(const UIDrawItem& item, float maxWidth, float maxHei
   key_ += 'x';
   key_ += std::to_string(std::lround(maxHeight));
   key_ += ' ';
+  key_ += std::to_string(static_cast<int>(item.overflow));
+  key_ += std::to_string(static_cast<int>(item.align));
+  key_ += ' ';
   key_ += runs_;
   auto found = entries_.find(key_);
   if (found != entries_.end()) {
@@ -81,7 +84,9 @@ TextLine TextureCache::Text(const UIDrawItem& item, float maxWidth, float maxHei
     return line;
   }
   int size[6] = {0, 0, 0, 0, 0, 0};
-  const int id = rr_web_text_texture(runs_.c_str(), item.fontSize, maxWidth, maxHeight, size);
+  const int id =
+      rr_web_text_texture(runs_.c_str(), item.fontSize, maxWidth, maxHeight,
+                          static_cast<int>(item.overflow), static_cast<int>(item.align), size);
   Entry& entry = entries_[key_];
   entry.texture = {static_cast<GLuint>(id), size[0], size[1]};
   entry.line = {entry.texture, size[2], size[3], size[4], size[5]};

@@ -45,57 +45,163 @@ mergeInto(LibraryManager.library, {
       return pixels + 'px RabbitRoadFont, sans-serif';
     },
 
-    // Lays out and draws one line of runs ({ color, text }) into the scratch canvas; gives the
-    // canvas's width and height, the box's left and top in it, and the box's width and height.
-    drawLine: function (parts, fontPixels, maxWidth, maxHeight) {
+    // Lays out runs ({ color, text }) as the desktop's text painter lays them out and draws them
+    // into the scratch canvas. `overflow` 0 shrinks one line until it fits, 1 keeps the size and
+    // cuts the line with "…", 2 breaks it into lines at spaces (shrunk only when they do not
+    // fit); `align` 0, 1, 2 puts each line left, centred or right in the block. The block's box
+    // (the widest line by the lines' font height) is what a label lines up; the canvas holds
+    // every glyph's ink whole around it, an accent above a capital or a tall script's marks
+    // too. Gives the canvas's width and height, the box's left and top in it, and the box's
+    // width and height.
+    drawText: function (parts, fontPixels, maxWidth, maxHeight, overflow, align) {
       var context = rrWeb.scratchContext(1, 1);
       var size = Math.max(1, Math.round(fontPixels));
-      var width = 0;
+      var lineHeight = 0;
       var ascent = 0;
-      var descent = 0;
-      // The ink's reach from the pen's start and the baseline.
-      var ink = { left: 0, right: 0, up: 0, down: 0 };
-      var measure = function () {
+      var setSize = function (pixels) {
+        size = pixels;
         context.font = rrWeb.fontCss(size);
-        width = 0;
-        ink = { left: 0, right: 0, up: 0, down: 0 };
+        var metrics = context.measureText('Hg');
+        ascent = metrics.fontBoundingBoxAscent || size * 0.8;
+        lineHeight = ascent + (metrics.fontBoundingBoxDescent || size * 0.2);
+      };
+      var widthOf = function (line) {
+        var width = 0;
+        line.forEach(function (part) { width += context.measureText(part.text).width; });
+        return width;
+      };
+      // Letters, not UTF-16 units, so a cut never splits one.
+      var letters = function (text) { return Array.from(text); };
+      var cut = function (line) {
+        if (widthOf(line) <= maxWidth) return line;
+        var all = [];
+        line.forEach(function (part, index) {
+          letters(part.text).forEach(function (letter) {
+            all.push({ index: index, letter: letter });
+          });
+        });
+        var keep = function (count) {
+          var kept = [];
+          all.slice(0, count).forEach(function (entry) {
+            var last = kept[kept.length - 1];
+            if (last && last.index === entry.index) {
+              last.text += entry.letter;
+            } else {
+              kept.push({ index: entry.index, color: line[entry.index].color, text: entry.letter });
+            }
+          });
+          if (!kept.length) kept.push({ index: 0, color: line[0].color, text: '' });
+          kept[kept.length - 1].text = kept[kept.length - 1].text.replace(/ +$/, '') + '\u2026';
+          return kept;
+        };
+        var low = 0;
+        var high = all.length;
+        while (low < high) {
+          var middle = Math.ceil((low + high) / 2);
+          if (widthOf(keep(middle)) <= maxWidth) low = middle; else high = middle - 1;
+        }
+        return keep(low);
+      };
+      var breakLines = function () {
+        var words = [];
+        var spaceSeen = false;
         parts.forEach(function (part) {
+          part.text.split(/( +)/).forEach(function (piece) {
+            if (!piece.length) return;
+            if (piece[0] === ' ') { spaceSeen = true; return; }
+            if (spaceSeen || !words.length) {
+              words.push({ parts: [], spaceBefore: spaceSeen && words.length > 0 });
+            }
+            words[words.length - 1].parts.push({ color: part.color, text: piece });
+            spaceSeen = false;
+          });
+        });
+        var append = function (line, word, withSpace) {
+          var out = line.map(function (part) { return { color: part.color, text: part.text }; });
+          word.parts.forEach(function (part, i) {
+            var text = (i === 0 && withSpace ? ' ' : '') + part.text;
+            var last = out[out.length - 1];
+            if (last && last.color === part.color) last.text += text;
+            else out.push({ color: part.color, text: text });
+          });
+          return out;
+        };
+        var lines = [[]];
+        words.forEach(function (word) {
+          var line = lines[lines.length - 1];
+          if (!line.length) { lines[lines.length - 1] = append(line, word, false); return; }
+          var longer = append(line, word, word.spaceBefore);
+          if (widthOf(longer) <= maxWidth) lines[lines.length - 1] = longer;
+          else lines.push(append([], word, false));
+        });
+        return lines;
+      };
+      var lines = [parts];
+      setSize(size);
+      if (overflow === 2) {
+        for (;;) {
+          lines = breakLines();
+          var widest = 0;
+          lines.forEach(function (line) { widest = Math.max(widest, widthOf(line)); });
+          if ((widest <= maxWidth && lineHeight * lines.length <= maxHeight) || size <= 1) break;
+          setSize(size - 1);
+        }
+      } else {
+        var shrinkWidth = overflow === 0;
+        while (size > 1 &&
+               ((shrinkWidth && widthOf(parts) > maxWidth) || lineHeight > maxHeight)) {
+          var width = widthOf(parts);
+          var ratio = Math.min(shrinkWidth && width > 0 ? maxWidth / width : 1,
+                               lineHeight > 0 ? maxHeight / lineHeight : 1);
+          setSize(Math.max(1, Math.min(size - 1, Math.floor(size * ratio))));
+        }
+        if (overflow === 1) lines = [cut(parts)];
+      }
+      // Each line's advance and its ink's reach from the line's pen start and baseline.
+      var laid = lines.map(function (line) {
+        var pen = 0;
+        var ink = { left: 0, right: 0, up: 0, down: 0 };
+        line.forEach(function (part) {
           var metrics = context.measureText(part.text);
-          ink.left = Math.max(ink.left, (metrics.actualBoundingBoxLeft || 0) - width);
-          ink.right = Math.max(ink.right, width + (metrics.actualBoundingBoxRight || metrics.width));
+          ink.left = Math.max(ink.left, (metrics.actualBoundingBoxLeft || 0) - pen);
+          ink.right = Math.max(ink.right, pen + (metrics.actualBoundingBoxRight || metrics.width));
           ink.up = Math.max(ink.up, metrics.actualBoundingBoxAscent || 0);
           ink.down = Math.max(ink.down, metrics.actualBoundingBoxDescent || 0);
-          width += metrics.width;
+          pen += metrics.width;
         });
-        var font = context.measureText('Hg');
-        ascent = font.fontBoundingBoxAscent || size * 0.8;
-        descent = font.fontBoundingBoxDescent || size * 0.2;
+        return { width: pen, ink: ink };
+      });
+      var boxWidth = Math.max(1, Math.ceil(Math.max.apply(null, laid.map(function (line) {
+        return line.width;
+      }))));
+      var boxHeight = Math.max(1, Math.ceil(lineHeight * lines.length));
+      laid.forEach(function (line, row) {
+        var room = boxWidth - line.width;
+        line.start = align === 1 ? room / 2 : align === 2 ? room : 0;
+        line.baseline = ascent + row * lineHeight;
+      });
+      // How far the ink reaches past the box on one side, and a pixel more for the glyphs' soft
+      // edges.
+      var margin = function (past) {
+        return Math.ceil(Math.max(0, Math.max.apply(null, laid.map(past)))) + 1;
       };
-      measure();
-      while (size > 1 && (width > maxWidth || ascent + descent > maxHeight)) {
-        var ratio = Math.min(width > 0 ? maxWidth / width : 1,
-                             ascent + descent > 0 ? maxHeight / (ascent + descent) : 1);
-        size = Math.max(1, Math.min(size - 1, Math.floor(size * ratio)));
-        measure();
-      }
-      // A pixel more on every side for the glyphs' soft edges.
-      var left = Math.ceil(Math.max(0, ink.left)) + 1;
-      var above = Math.ceil(Math.max(0, ink.up - ascent)) + 1;
-      var boxWidth = Math.max(1, Math.ceil(width));
-      var boxHeight = Math.max(1, Math.ceil(ascent + descent));
-      var right = Math.ceil(Math.max(0, ink.right - boxWidth)) + 1;
-      var below = Math.ceil(Math.max(0, ink.down - descent)) + 1;
+      var left = margin(function (line) { return line.ink.left - line.start; });
+      var right = margin(function (line) { return line.start + line.ink.right - boxWidth; });
+      var above = margin(function (line) { return line.ink.up - line.baseline; });
+      var below = margin(function (line) { return line.baseline + line.ink.down - boxHeight; });
       var textureWidth = left + boxWidth + right;
       var textureHeight = above + boxHeight + below;
       context = rrWeb.scratchContext(textureWidth, textureHeight);
       context.clearRect(0, 0, textureWidth, textureHeight);
       context.font = rrWeb.fontCss(size);
       context.textBaseline = 'alphabetic';
-      var pen = left;
-      parts.forEach(function (part) {
-        context.fillStyle = part.color;
-        context.fillText(part.text, pen, above + ascent);
-        pen += context.measureText(part.text).width;
+      lines.forEach(function (line, row) {
+        var pen = left + laid[row].start;
+        line.forEach(function (part) {
+          context.fillStyle = part.color;
+          context.fillText(part.text, pen, above + laid[row].baseline);
+          pen += context.measureText(part.text).width;
+        });
       });
       return [textureWidth, textureHeight, left, above, boxWidth, boxHeight];
     },
@@ -187,13 +293,26 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Every start and stop of a sound eases in or out over a few milliseconds: a wave cut
+    // mid-swing clicks.
+    rampSeconds: 0.005,
+
     stop: function (channel) {
-      if (channel.source) {
-        channel.source.onended = null;
-        try { channel.source.stop(); } catch (e) {}
-        channel.source.disconnect();
-        channel.source = null;
-      }
+      var source = channel.source;
+      if (!source) return;
+      source.onended = null;
+      channel.source = null;
+      var envelope = source.envelope;
+      var context = envelope.context;
+      var now = context.currentTime;
+      envelope.gain.cancelScheduledValues(now);
+      envelope.gain.setValueAtTime(envelope.gain.value, now);
+      envelope.gain.linearRampToValueAtTime(0, now + rrWeb.rampSeconds);
+      source.onended = function () {
+        source.disconnect();
+        envelope.disconnect();
+      };
+      try { source.stop(now + rrWeb.rampSeconds); } catch (e) {}
     },
   },
 
@@ -230,9 +349,12 @@ mergeInto(LibraryManager.library, {
     window.rabbitRoad.audioState = function () {
       return rrWeb.audio ? rrWeb.audio.state : 'none';
     };
-    // For the page's tests: one line of `text` drawn as a label draws it, and its pixels.
-    window.rabbitRoad.drawTextLine = function (text, fontPixels) {
-      var line = rrWeb.drawLine([{ color: '#000000', text: text }], fontPixels, 1e6, 1e6);
+    // For the page's tests: `text` drawn as a label draws it (in a rectangle as wide as
+    // `maxWidth`, with `overflow` and `align` as rr_web_text_texture takes them; one line of any
+    // width by default), its six figures and its pixels.
+    window.rabbitRoad.drawText = function (text, fontPixels, maxWidth, overflow, align) {
+      var line = rrWeb.drawText([{ color: '#000000', text: text }], fontPixels,
+                                maxWidth || 1e6, 1e6, overflow || 0, align || 0);
       return { size: line, canvas: rrWeb.scratch };
     };
     // The form the page's sounds are fetched in now.
@@ -273,19 +395,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // `runs` is colour (#RRGGBBAA), a unit separator, the text, a record separator, for each run.
-  // Shrinks the font until the line's box (its advance by the font's ascent and descent) fits
-  // the rectangle, as the desktop's text painter does. The texture holds every glyph's ink
-  // whole, an accent above a capital or a tall script's marks too, which may reach past the
-  // box: outSize gets the texture's width and height, then where the box lies in it (pixels
-  // from its left and from its top) and the box's width and height.
+  // Laid out and drawn by rrWeb.drawText; outSize gets its six figures.
   rr_web_text_texture__deps: ['$rrWeb'],
-  rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, outSize) {
+  rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, overflow, align,
+                                 outSize) {
     var parts = UTF8ToString(runs).split('\x1e').filter(function (part) { return part.length; })
       .map(function (part) {
         var split = part.indexOf('\x1f');
         return { color: part.slice(0, split), text: part.slice(split + 1) };
       });
-    var line = rrWeb.drawLine(parts, fontPixels, maxWidth, maxHeight);
+    var line = rrWeb.drawText(parts, fontPixels, maxWidth, maxHeight, overflow, align);
     for (var i = 0; i < 6; ++i) HEAP32[(outSize >> 2) + i] = line[i];
     return rrWeb.upload(rrWeb.scratch);
   },
@@ -347,7 +466,13 @@ mergeInto(LibraryManager.library, {
       var source = context.createBufferSource();
       source.buffer = buffer;
       source.loop = !!loop;
-      source.connect(channel.gain);
+      // Each sound has an envelope of its own, so one fading out and the next fading in overlap.
+      var envelope = context.createGain();
+      envelope.gain.setValueAtTime(0, context.currentTime);
+      envelope.gain.linearRampToValueAtTime(1, context.currentTime + rrWeb.rampSeconds);
+      source.envelope = envelope;
+      source.connect(envelope);
+      envelope.connect(channel.gain);
       source.onended = function () {
         if (channel.source === source) {
           channel.source = null;
@@ -371,7 +496,13 @@ mergeInto(LibraryManager.library, {
   rr_web_audio_volume: function (index, volume) {
     var channel = rrWeb.channel(index);
     channel.volume = volume;
-    if (channel.gain) channel.gain.gain.value = volume;
+    if (channel.gain) {
+      // Glided to, not jumped to: the fade steps once a frame.
+      var now = channel.gain.context.currentTime;
+      channel.gain.gain.cancelScheduledValues(now);
+      channel.gain.gain.setValueAtTime(channel.gain.gain.value, now);
+      channel.gain.gain.linearRampToValueAtTime(volume, now + rrWeb.rampSeconds);
+    }
   },
 
   // True once per one-shot clip that has played to its end.

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/pose_keys.h"
 #include "platform/core/math.h"
-#include "platform/input/key_track.h"
 
 namespace engine {
 
@@ -39,8 +39,7 @@ struct AnimatorState {
   bool loop = false;
   std::vector<std::string> frames;
   float length = 0;  // seconds: the duration when given, else frames / fps
-  KeyTrack<Vec3> position, scale;
-  KeyTrack<Color> color;
+  PoseTracks keys;   // in seconds of the state
 };
 
 struct AnimatorCondition {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/anim/animator_controller.h"
+#include "platform/anim/pose_keys.h"
 #include "platform/core/number_range.h"
 #include "platform/log/log.h"
 #include "platform/storage/asset_json.h"
@@ -183,46 +184,13 @@ class AnimatorControllerParser {
                     FormatFloat(static_cast<float>(kAuthoredSeconds.high)) + " s");
       }
     }
-    if (!OptionalArray(json, "keys", where, list)) return false;
-    if (list) {
-      for (const auto& key : *list) {
-        if (!ReadKey(key, where, state)) return false;
+    if (auto keys = json.find("keys"); keys != json.end()) {
+      std::string fault;
+      if (!ReadPoseKeys(*keys, kAuthoredSeconds, state.keys, fault)) {
+        return Fail(where + ": " + fault);
       }
     }
     c_.states_.push_back(std::move(state));
-    return true;
-  }
-
-  bool ReadKey(const AssetJson& key, const std::string& where, AnimatorState& state) {
-    auto time = key.is_object() ? key.find("t") : key.end();
-    if (!key.is_object() || time == key.end() || !time->is_number()) {
-      return Fail(where + ": a key needs a number t");
-    }
-    if (!kAuthoredSeconds.Holds(time->get<double>())) {
-      return Fail(where + ": a key's t must be " + kAuthoredSeconds.Describe());
-    }
-    const float t = time->get<float>();
-    if (auto position = key.find("position"); position != key.end()) {
-      auto value = ReadVec3(*position);
-      if (!value || !IsFinite(*value)) {
-        return Fail(where + ": a key's position must be [x, y, z] of finite numbers");
-      }
-      state.position.Add(t, *value);
-    }
-    if (auto scale = key.find("scale"); scale != key.end()) {
-      auto value = ReadVec3(*scale);
-      if (!value || !IsFinite(*value)) {
-        return Fail(where + ": a key's scale must be [x, y, z] of finite numbers");
-      }
-      state.scale.Add(t, *value);
-    }
-    if (auto color = key.find("color"); color != key.end()) {
-      auto value = ReadColor(*color);
-      if (!value || !IsFinite(*value)) {
-        return Fail(where + ": a key's color must be [r, g, b, a] of finite numbers");
-      }
-      state.color.Add(t, *value);
-    }
     return true;
   }
 

@@ -159,9 +159,9 @@ AnimatorPose AnimatorPlayback::Pose() const {
   const double keyTime =
       state.loop && state.length > 0 ? std::fmod(time_, static_cast<double>(state.length)) : time_;
   const auto t = static_cast<float>(keyTime);
-  if (!state.position.empty()) pose.position = state.position.Sample(t);
-  if (!state.scale.empty()) pose.scale = state.scale.Sample(t);
-  if (!state.color.empty()) pose.color = state.color.Sample(t);
+  if (!state.keys.position.empty()) pose.position = state.keys.position.Sample(t);
+  if (!state.keys.scale.empty()) pose.scale = state.keys.scale.Sample(t);
+  if (!state.keys.color.empty()) pose.color = state.keys.color.Sample(t);
   return pose;
 }
 

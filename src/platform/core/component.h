@@ -19,13 +19,17 @@ class Component : public Entity {
 
   // The lifecycle, called by the world: Awake when the component first becomes active
   // (after a scene is assembled, or inside the clone call), OnEnable/OnDisable on activation
-  // changes, Start before its first frame, Update and LateUpdate every frame, OnDestroy when it
-  // goes.
+  // changes, Start before its first frame, Update and LateUpdate every frame, BeforeDraw once
+  // everything that moves things this frame has run (routines, tweens) and just before the
+  // frame is drawn, OnDestroy when it goes.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
   virtual void Update() {}
   virtual void LateUpdate() {}
+  // For what must match the frame as it is drawn, such as the water filling the camera's view
+  // after the camera's glide has moved it.
+  virtual void BeforeDraw() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 

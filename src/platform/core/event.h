@@ -1,8 +1,9 @@
-// An event without arguments: handlers run in subscription order inside the raiser's step.
-// Subscribing gives a handle; its Stop() unsubscribes, and does nothing once the handler or the
-// event is gone.
+// An event without arguments, owned by a component: handlers run in subscription order inside
+// the raiser's step. Subscribing gives a handle; its Stop() unsubscribes, and does nothing once
+// the handler or the event is gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -12,9 +13,13 @@
 
 namespace engine {
 
+class Component;
+
 class Event : public Entity {
  public:
   using Subscription = SlotHandle<Event>;
+
+  explicit Event(Component& owner) : owner_(owner) {}
 
   Subscription Subscribe(std::function<void()> handler) {
     const auto key = handlers_.Add(std::move(handler));
@@ -23,14 +28,10 @@ class Event : public Entity {
 
   // Every handler subscribed when the raise began runs once, unless it was unsubscribed before
   // its turn; one subscribed during the raise waits for the next. Raising with no handler does
-  // nothing; a handler may raise the event again, which is a raise of its own.
-  void Raise() {
-    handlers_.Pass([this](std::uint32_t index) {
-      // A copy: the handler may unsubscribe itself, or subscribe others and move the table.
-      const std::function<void()> call = handlers_[index];
-      call();
-    });
-  }
+  // nothing; a handler may raise the event again, which is a raise of its own. The owner's
+  // world stays locked while the handlers run: a handler that destroys the owner with
+  // DestroyNow frees it (and this event) once the raise is over.
+  void Raise();
 
   std::size_t handlerCount() const { return handlers_.size(); }
 
@@ -43,6 +44,7 @@ class Event : public Entity {
     if (handlers_.Contains(index, generation)) handlers_.Remove(index);
   }
 
+  Component& owner_;
   SlotTable<std::function<void()>> handlers_;
 };
 

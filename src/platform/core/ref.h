@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <type_traits>
-#include <vector>
+
+#include "platform/core/slot_pool.h"
 
 namespace engine {
 
@@ -19,22 +20,15 @@ class HandleTable {
   // The entity in the slot when the generation still matches, else null. Inline: every
   // handle's every use, and each frame's draw list, goes through here.
   static Entity* Resolve(std::uint32_t index, std::uint32_t generation) {
-    if (index == 0) return nullptr;
-    const std::vector<Slot>& slots = Slots();
-    if (index >= slots.size() || slots[index].generation != generation) return nullptr;
-    return slots[index].entity;
+    const SlotPool<Entity*>& slots = Slots();
+    return slots.Contains(index, generation) ? slots[index].value : nullptr;
   }
 
  private:
-  struct Slot {
-    Entity* entity = nullptr;
-    std::uint32_t generation = 1;
-  };
-  static std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stands for "unset"
+  static SlotPool<Entity*>& Slots() {
+    static SlotPool<Entity*> slots;
     return slots;
   }
-  static std::vector<std::uint32_t>& FreeList();
 };
 
 // Base of everything a Ref can point at.

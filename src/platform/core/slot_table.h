@@ -1,8 +1,7 @@
-// The slots a system keeps on behalf of its callers (tweens, an event's handlers): each entry
-// has a generation, so a handle to a removed entry no longer matches it, and entries keep the
-// order they were added in. A removal during a pass only marks its entry: the pass walks on,
-// and the slot is reused once the outermost pass is over. Steady use reuses freed slots and
-// stays off the heap.
+// The slots a system keeps on behalf of its callers (routines, tweens, an event's handlers):
+// each entry has a generation, so a handle to a removed entry no longer matches it, and entries
+// keep the order they were added in. A removal during a pass only marks its entry: the pass
+// walks on, and the slot is reused once the outermost pass is over.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "platform/core/slot_pool.h"
 
 namespace engine {
 
@@ -22,46 +23,33 @@ class SlotTable {
   };
 
   Key Add(T value) {
-    std::uint32_t index;
-    if (!free_.empty()) {
-      index = free_.back();
-      free_.pop_back();
-    } else {
-      index = static_cast<std::uint32_t>(slots_.size());
-      slots_.emplace_back();
-    }
-    Slot& slot = slots_[index];
-    slot.value = std::move(value);
-    slot.live = true;
+    const std::uint32_t index = pool_.Acquire(std::move(value));
     order_.push_back(index);
     ++liveCount_;
-    return {index, slot.generation};
+    return {index, pool_[index].generation};
   }
 
   bool Contains(std::uint32_t index, std::uint32_t generation) const {
-    return index != 0 && index < slots_.size() && slots_[index].live &&
-           slots_[index].generation == generation;
+    return pool_.Contains(index, generation);
   }
   // Only for an index this table handed out and has not removed since.
-  T& operator[](std::uint32_t index) { return slots_[index].value; }
-  const T& operator[](std::uint32_t index) const { return slots_[index].value; }
-  std::uint32_t generation(std::uint32_t index) const { return slots_[index].generation; }
+  T& operator[](std::uint32_t index) { return pool_[index].value; }
+  const T& operator[](std::uint32_t index) const { return pool_[index].value; }
+  std::uint32_t generation(std::uint32_t index) const { return pool_[index].generation; }
 
   // Drops the entry's value at once; removing an entry twice does nothing.
   void Remove(std::uint32_t index) {
-    Slot& slot = slots_[index];
-    if (!slot.live) return;
-    slot.live = false;
-    ++slot.generation;
+    if (!pool_[index].live) return;
+    pool_.Retire(index);
     --liveCount_;
     if (passDepth_ > 0) {
       removedInPass_ = true;
     } else {
       order_.erase(std::find(order_.begin(), order_.end(), index));
-      free_.push_back(index);
+      pool_.Recycle(index);
     }
     // Last, with the table consistent: the value's destructors may add or remove entries.
-    T dropped = std::exchange(slot.value, T{});
+    [[maybe_unused]] const T dropped = std::exchange(pool_[index].value, T{});
   }
 
   // Calls `visit(index)` for every entry that was live when the pass began and is still live
@@ -73,7 +61,7 @@ class SlotTable {
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t index = order_[i];
-      if (slots_[index].live) visit(index);
+      if (pool_[index].live) visit(index);
     }
     if (--passDepth_ == 0 && removedInPass_) Compact();
   }
@@ -82,28 +70,21 @@ class SlotTable {
   std::size_t size() const { return liveCount_; }
 
  private:
-  struct Slot {
-    T value{};
-    std::uint32_t generation = 1;
-    bool live = false;
-  };
-
   void Compact() {
     removedInPass_ = false;
     auto kept = order_.begin();
     for (std::uint32_t index : order_) {
-      if (slots_[index].live) {
+      if (pool_[index].live) {
         *kept++ = index;
       } else {
-        free_.push_back(index);
+        pool_.Recycle(index);
       }
     }
     order_.erase(kept, order_.end());
   }
 
-  std::vector<Slot> slots_{1};        // slot 0 is never used, so a zero index means unset
+  SlotPool<T> pool_;
   std::vector<std::uint32_t> order_;  // entries in the order they were added
-  std::vector<std::uint32_t> free_;
   std::size_t liveCount_ = 0;
   int passDepth_ = 0;
   bool removedInPass_ = false;

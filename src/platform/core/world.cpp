@@ -34,15 +34,23 @@ void World::Step(float seconds) {
   physics_->Simulate(clock_.deltaTime);
   RunPass(&Component::Update);
   RunPass(&Component::LateUpdate);
-  routines_.ResumeDue();
-  tweens_->Advance();
+  {
+    Lock lock(*this);
+    routines_.ResumeDue();
+  }
+  {
+    Lock lock(*this);
+    tweens_->Advance();
+  }
   if (http_) {
     http_->Poll();
+    Lock lock(*this);
     routines_.ResumeReadySources();
   }
   Flush();
   spriteCatalog_.ReportMissing();
   if (preferences_) preferences_->Tick(clock_.realTime);
+  RunPass(&Component::BeforeDraw);
   if (frameSink_) frameSink_->Present(*this);
 }
 
@@ -163,6 +171,7 @@ void World::OnEnabledChanged(Component& component) {
 void World::RunPendingStarts() {
   // Starts queued by these Starts run next frame, like anything added mid-pass.
   // The two lists trade places each frame and keep their room, so a steady frame allocates nothing.
+  Lock lock(*this);
   std::vector<Ref<Component>> due = std::move(startsDue_);
   due.swap(pendingStarts_);
   for (auto& handle : due) {
@@ -178,6 +187,7 @@ void World::RunPendingStarts() {
 }
 
 void World::RunPass(void (Component::*step)()) {
+  Lock lock(*this);
   passScratch_.assign(components_.begin(), components_.end());
   for (auto& handle : passScratch_) {
     Component* component = handle.Get();
@@ -198,12 +208,23 @@ void World::MarkDestroyed(GameObject& object) {
 }
 
 void World::DestroyNow(GameObject& object) {
-  if (freeing_) {
-    Destroy(object);
-    return;
-  }
   MarkDestroyed(object);
-  Free(object);
+  if (IsLocked()) {
+    lockedFrees_.push_back(Ref<GameObject>(object));
+  } else {
+    Free(object);
+  }
+}
+
+void World::Unlock() {
+  if (--lockDepth_ > 0 || lockedFrees_.empty()) return;
+  // Locked again while freeing: an OnDestroy may ask for more, which this loop reaches too.
+  ++lockDepth_;
+  for (std::size_t i = 0; i < lockedFrees_.size(); ++i) {
+    if (GameObject* object = lockedFrees_[i].GetIncludingMarked()) Free(*object);
+  }
+  lockedFrees_.clear();
+  --lockDepth_;
 }
 
 void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
@@ -212,11 +233,11 @@ void World::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
 }
 
 void World::Free(GameObject& object) {
-  // Find the object's storage before anything runs: a callback may free other objects.
+  // The hierarchy being freed is mid-change: what its OnDisable or OnDestroy asks to free waits.
+  Lock lock(*this);
   std::vector<GameObject*> subtree = std::move(freeScratch_);
   subtree.clear();
   CollectSubtree(object, subtree);
-  freeing_ = true;
   for (GameObject* member : subtree) {
     member->destroyed_ = true;
     for (auto& component : member->components_) {
@@ -242,7 +263,6 @@ void World::Free(GameObject& object) {
     member->transform().children_.clear();
     objects_[member->storageIndex_].reset();
   }
-  freeing_ = false;
   freeScratch_ = std::move(subtree);
 }
 

@@ -64,7 +64,7 @@ class World {
   // One frame: pending scene load; pending Starts; physics (whole fixed steps, poses written
   // back, so Update sees where the bodies are this frame); Update; LateUpdate; due routines;
   // tweens and tween players; HTTP completions; flush of destroyed objects; preferences
-  // autosave; present.
+  // autosave; BeforeDraw; present.
   void Step(float seconds);
 
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -75,9 +75,25 @@ class World {
                           GameObject* parent = nullptr);
   // Marks the object and its children; they are skipped from now on and freed at the flush.
   void Destroy(GameObject& object);
-  // Frees the object and its children at once; called from an OnDisable or OnDestroy while
-  // something is being freed, it marks them for the next flush instead.
+  // Frees the object and its children at once. While the world is locked it marks them and
+  // frees them as soon as the outermost lock is let go.
   void DestroyNow(GameObject& object);
+
+  // Held while the world walks something a free could pull out from under the walker: a frame
+  // pass over the components, the due routines, the tweens, an event's handlers, an object
+  // being freed. Like a physics world during its step, a locked world frees nothing; what
+  // DestroyNow asks for meanwhile is freed when the walk is over.
+  class Lock {
+   public:
+    explicit Lock(World& world) : world_(world) { ++world_.lockDepth_; }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    ~Lock() { world_.Unlock(); }
+
+   private:
+    World& world_;
+  };
+  bool IsLocked() const { return lockDepth_ > 0; }
   void DontDestroyOnLoad(GameObject& object);
 
   // Runs `build` with waking held back, then wakes what it made in creation order.
@@ -91,6 +107,11 @@ class World {
   // Grows each time a scene is loaded, the same one again included: a backend lets go of what
   // it kept for the scene before.
   std::uint64_t scenesLoaded() const { return scenesLoaded_; }
+
+  // Asks for the run to end once this frame is shown, as closing the window does. A browser
+  // page cannot close itself: there the game goes on.
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
 
   // The first live object with that name, for tools and tests.
   GameObject* Find(std::string_view name) const;
@@ -152,6 +173,7 @@ class World {
   void DisableObject(GameObject& object);
   void MarkDestroyed(GameObject& object);
   void Free(GameObject& object);
+  void Unlock();
   void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
   void ApplyPendingScene();
   void RunPendingStarts();
@@ -186,12 +208,14 @@ class World {
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<GameObject>> destroyDue_;
   std::vector<GameObject*> freeScratch_;
+  std::vector<Ref<GameObject>> lockedFrees_;  // asked for by DestroyNow while locked
   int assembleDepth_ = 0;
-  bool freeing_ = false;  // inside Free, where the hierarchy being freed is mid-change
+  int lockDepth_ = 0;
 
   std::unordered_map<std::string, SceneBuilder> scenes_;
   std::string activeScene_;
   std::string pendingScene_;
+  bool quitRequested_ = false;
   std::uint64_t scenesLoaded_ = 0;
 };
 

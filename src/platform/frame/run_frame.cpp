@@ -13,7 +13,7 @@ bool RunFrame(World& world, Backend& backend, const FrameInputHook& hook) {
   if (hook) hook(input);
   world.Step(std::min(backend.FrameSeconds(), kLongestFrameSeconds));
   backend.SyncAudio(world.audio());
-  return true;
+  return !world.quitRequested();
 }
 
 }  // namespace engine

@@ -18,7 +18,8 @@ using FrameInputHook = std::function<void(Input&)>;
 
 // Clears the input, pumps the backend's events, runs `hook`, steps the world by the backend's
 // clock (at most kLongestFrameSeconds; the step presents the frame) and syncs the sound. False,
-// with nothing stepped, once the backend has been closed.
+// with nothing stepped, once the backend has been closed, and false after the frame in which
+// the game asked to quit (World::Quit).
 bool RunFrame(World& world, Backend& backend, const FrameInputHook& hook = {});
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Input of one frame: the keys that went down, the touches with their phase and pixel position
-// (origin bottom-left, y up) and the text typed. The backend or a test script fills it before a
-// step; a focused text field asks back for the keyboard during the step.
+// (origin bottom-left, y up), the wheel's scrolls and the text typed. The backend or a test script
+// fills it before a step; a focused text field asks back for the keyboard during the step.
 #pragma once
 
 #include <algorithm>
@@ -22,12 +22,21 @@ struct Touch {
   Vec2 position;
 };
 
+// A mouse wheel's turn or a touchpad's two-finger scroll, where the pointer is (pixels, y up).
+// `notches` counts the wheel's clicks, fractions from a touchpad: positive y turns the wheel
+// away from the player (toward the top of a list), positive x to the right.
+struct Scroll {
+  Vec2 position;
+  Vec2 notches;
+};
+
 class Input {
  public:
   // Clears what belonged to the previous frame.
   void BeginFrame() {
     keysDown_.clear();
     touches_.clear();
+    scrolls_.clear();
     typedText_.clear();
     textEntryRequested_ = false;
   }
@@ -35,12 +44,14 @@ class Input {
     if (!GetKeyDown(key)) keysDown_.push_back(key);
   }
   void AddTouch(Touch touch) { touches_.push_back(touch); }
+  void AddScroll(Scroll scroll) { scrolls_.push_back(scroll); }
   void AddText(std::string_view text) { typedText_ += text; }
 
   bool GetKeyDown(Key key) const {
     return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
   }
   const std::vector<Touch>& touches() const { return touches_; }
+  const std::vector<Scroll>& scrolls() const { return scrolls_; }
   const std::string& typedText() const { return typedText_; }
 
   // A field that holds focus asks each frame for typed text, at its place on the screen
@@ -56,6 +67,7 @@ class Input {
  private:
   std::vector<Key> keysDown_;
   std::vector<Touch> touches_;
+  std::vector<Scroll> scrolls_;
   std::string typedText_;
   bool textEntryRequested_ = false;
   Rect textEntryRect_;

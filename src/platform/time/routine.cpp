@@ -18,15 +18,11 @@ bool Routine::promise_type::Awaiter::await_ready() const noexcept {
 }
 
 RoutineScheduler::~RoutineScheduler() {
-  // Each slot is emptied before its frame goes: the frame's destructors may stop routines
-  // through handles, which must find nothing left to stop.
-  for (std::uint32_t index = 1; index < slots_.size(); ++index) {
-    Slot& slot = slots_[index];
-    if (!slot.inUse) continue;
-    Routine::Handle handle = std::exchange(slot.handle, nullptr);
-    slot.inUse = false;
-    ++slot.generation;
-    if (handle) handle.destroy();
+  // Each entry is removed before its frame goes: the frame's destructors may stop routines
+  // through handles, which must find nothing left to stop, or start new ones, which the next
+  // pass ends.
+  while (routines_.size() > 0) {
+    routines_.Pass([this](std::uint32_t index) { Free(index); });
   }
 }
 
@@ -38,65 +34,52 @@ RoutineHandle RoutineScheduler::Adopt(Routine routine, std::uint32_t ownerIndex,
     handle.destroy();
     return {};
   }
-  std::uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back({});
-    // Every slot may be free at once: the free list gets its room now, while the table grows,
-    // not in some later frame when routines happen to end together.
-    free_.reserve(slots_.capacity());
-    retired_.reserve(slots_.capacity());
-  }
-  Slot& slot = slots_[index];
-  slot.handle = handle;
-  slot.ownerIndex = ownerIndex;
-  slot.ownerGeneration = ownerGeneration;
-  slot.inUse = true;
-  slot.executing = false;
-  slot.stopRequested = false;
-  Arm(slot);
-  order_.push_back(index);
-  return RoutineHandle(*this, index, slot.generation);
+  Running running;
+  running.handle = handle;
+  running.ownerIndex = ownerIndex;
+  running.ownerGeneration = ownerGeneration;
+  Arm(running);
+  const auto key = routines_.Add(running);
+  return RoutineHandle(*this, key.index, key.generation);
 }
 
-void RoutineScheduler::Arm(Slot& slot) {
-  const WaitRequest& wait = slot.handle.promise().wait;
-  slot.armedFrame = clock_.frameCount;
+void RoutineScheduler::Arm(Running& routine) {
+  const WaitRequest& wait = routine.handle.promise().wait;
+  routine.armedFrame = clock_.frameCount;
   switch (wait.kind) {
     case WaitRequest::Kind::GameSeconds:
-      slot.deadline = clock_.time + wait.seconds;
+      routine.deadline = clock_.time + wait.seconds;
       break;
     case WaitRequest::Kind::RealSeconds:
-      slot.deadline = clock_.realTime + wait.seconds;
+      routine.deadline = clock_.realTime + wait.seconds;
       break;
     default:
-      slot.deadline = 0;
+      routine.deadline = 0;
   }
 }
 
-bool RoutineScheduler::IsDue(const Slot& slot) const {
-  const WaitRequest& wait = slot.handle.promise().wait;
+bool RoutineScheduler::IsDue(const Running& routine) const {
+  const WaitRequest& wait = routine.handle.promise().wait;
   switch (wait.kind) {
     case WaitRequest::Kind::Routine:
       return !wait.routine.IsAlive();
     case WaitRequest::Kind::Source:
       return wait.source->Ready();
     case WaitRequest::Kind::GameSeconds:
-      return clock_.frameCount > slot.armedFrame && clock_.time + kTimeEpsilon >= slot.deadline;
+      return clock_.frameCount > routine.armedFrame &&
+             clock_.time + kTimeEpsilon >= routine.deadline;
     case WaitRequest::Kind::RealSeconds:
-      return clock_.frameCount > slot.armedFrame && clock_.realTime + kTimeEpsilon >= slot.deadline;
+      return clock_.frameCount > routine.armedFrame &&
+             clock_.realTime + kTimeEpsilon >= routine.deadline;
     case WaitRequest::Kind::Frame:
     case WaitRequest::Kind::None:
-      return clock_.frameCount > slot.armedFrame;
+      return clock_.frameCount > routine.armedFrame;
   }
   return false;
 }
 
-bool RoutineScheduler::OwnerIsGone(const Slot& slot) const {
-  const Entity* owner = HandleTable::Resolve(slot.ownerIndex, slot.ownerGeneration);
+bool RoutineScheduler::OwnerIsGone(const Running& routine) const {
+  const Entity* owner = HandleTable::Resolve(routine.ownerIndex, routine.ownerGeneration);
   return !owner || owner->IsDestroyed();
 }
 
@@ -110,74 +93,51 @@ void RoutineScheduler::ResumeReadySources() {
 
 void RoutineScheduler::ResumePass(bool sourcesOnly) {
   // Routines started during this pass ran their first step already; they wait for the next.
-  const std::size_t count = order_.size();
-  inPass_ = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t index = order_[i];
-    if (!slots_[index].inUse || OwnerIsGone(slots_[index])) continue;
-    if (sourcesOnly && slots_[index].handle.promise().wait.kind != WaitRequest::Kind::Source) {
-      continue;
-    }
-    if (!IsDue(slots_[index])) continue;
-    slots_[index].executing = true;
-    Routine::Handle handle = slots_[index].handle;
+  routines_.Pass([this, sourcesOnly](std::uint32_t index) {
+    const Running& waiting = routines_[index];
+    if (OwnerIsGone(waiting)) return;
+    if (sourcesOnly && waiting.handle.promise().wait.kind != WaitRequest::Kind::Source) return;
+    if (!IsDue(waiting)) return;
+    routines_[index].executing = true;
+    Routine::Handle handle = waiting.handle;
     handle.resume();
-    Slot& slot = slots_[index];  // the resume may have grown the table
-    slot.executing = false;
-    if (handle.done() || slot.stopRequested) {
+    Running& resumed = routines_[index];  // the resume may have grown the table
+    resumed.executing = false;
+    if (handle.done() || resumed.stopRequested) {
       Free(index);
     } else {
-      Arm(slot);
+      Arm(resumed);
     }
-  }
-  inPass_ = false;
-  if (!retired_.empty()) {
-    order_.erase(std::remove_if(order_.begin(), order_.end(),
-                                [this](std::uint32_t index) { return !slots_[index].inUse; }),
-                 order_.end());
-    free_.insert(free_.end(), retired_.begin(), retired_.end());
-    retired_.clear();
-  }
+  });
 }
 
 bool RoutineScheduler::IsAlive(std::uint32_t index, std::uint32_t generation) const {
-  return index < slots_.size() && slots_[index].inUse && slots_[index].generation == generation &&
-         !slots_[index].stopRequested;
+  return routines_.Contains(index, generation) && !routines_[index].stopRequested;
 }
 
 void RoutineScheduler::Stop(std::uint32_t index, std::uint32_t generation) {
   if (!IsAlive(index, generation)) return;
-  if (slots_[index].executing) {
-    slots_[index].stopRequested = true;  // freed once its current step returns
+  if (routines_[index].executing) {
+    routines_[index].stopRequested = true;  // freed once its current step returns
   } else {
     Free(index);
   }
 }
 
 void RoutineScheduler::StopOwnedBy(std::uint32_t ownerIndex, std::uint32_t ownerGeneration) {
-  for (std::uint32_t index = 1; index < slots_.size(); ++index) {
-    const Slot& slot = slots_[index];
-    if (slot.inUse && slot.ownerIndex == ownerIndex && slot.ownerGeneration == ownerGeneration) {
-      Stop(index, slot.generation);
+  routines_.Pass([&](std::uint32_t index) {
+    const Running& routine = routines_[index];
+    if (routine.ownerIndex == ownerIndex && routine.ownerGeneration == ownerGeneration) {
+      Stop(index, routines_.generation(index));
     }
-  }
+  });
 }
 
 void RoutineScheduler::Free(std::uint32_t index) {
-  Routine::Handle handle = slots_[index].handle;
-  Slot& slot = slots_[index];
-  slot.inUse = false;
-  slot.handle = nullptr;
-  slot.stopRequested = false;
-  ++slot.generation;
-  if (inPass_) {
-    // The pass still walks order_; the slot is reused only once order_ has been compacted.
-    retired_.push_back(index);
-  } else {
-    order_.erase(std::find(order_.begin(), order_.end(), index));
-    free_.push_back(index);
-  }
-  // Destroying the frame runs the routine's destructors, which may start or stop routines.
+  Routine::Handle handle = routines_[index].handle;
+  // The entry goes first; destroying the frame runs the routine's destructors, which may start
+  // or stop routines.
+  routines_.Remove(index);
   handle.destroy();
 }
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/core/slot_table.h"
 #include "platform/time/clock.h"
 #include "platform/time/coroutine.h"
 #include "platform/time/routine_frame_pool.h"
@@ -120,16 +120,14 @@ class RoutineScheduler : public Entity {
   void ResumeReadySources();
   // Ends every routine of that owner, as when its object is destroyed.
   void StopOwnedBy(std::uint32_t ownerIndex, std::uint32_t ownerGeneration);
-  std::size_t RunningCount() const { return order_.size(); }
+  std::size_t RunningCount() const { return routines_.size(); }
 
  private:
   friend class SlotHandle<RoutineScheduler>;
-  struct Slot {
+  struct Running {
     Routine::Handle handle;
-    std::uint32_t generation = 1;
     std::uint32_t ownerIndex = 0;
     std::uint32_t ownerGeneration = 0;
-    bool inUse = false;
     bool executing = false;
     bool stopRequested = false;
     std::uint64_t armedFrame = 0;
@@ -137,19 +135,15 @@ class RoutineScheduler : public Entity {
   };
   bool IsAlive(std::uint32_t index, std::uint32_t generation) const;
   void Stop(std::uint32_t index, std::uint32_t generation);
-  void Arm(Slot& slot);
-  bool IsDue(const Slot& slot) const;
+  void Arm(Running& routine);
+  bool IsDue(const Running& routine) const;
   void ResumePass(bool sourcesOnly);
   // An owner marked for destruction never runs its routines again; the flush ends them.
-  bool OwnerIsGone(const Slot& slot) const;
+  bool OwnerIsGone(const Running& routine) const;
   void Free(std::uint32_t index);
 
   const Clock& clock_;
-  std::vector<Slot> slots_{1};  // slot 0 is never used, so a zero index means unset
-  std::vector<std::uint32_t> free_;
-  std::vector<std::uint32_t> order_;    // live slots in start order
-  std::vector<std::uint32_t> retired_;  // freed during a pass, reusable after it
-  bool inPass_ = false;
+  SlotTable<Running> routines_;  // in start order
 };
 
 }  // namespace engine

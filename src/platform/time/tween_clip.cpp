@@ -44,9 +44,7 @@ class TweenClipParser {
     clip.duration_ = duration->get<float>();
     if (!ReadStyle(root, clip.style_)) return false;
     if (!ReadEasing(root, clip.easing_)) return false;
-    return ReadTrack(root, "position", ReadVec3, "[x, y, z]", clip.position_) &&
-           ReadTrack(root, "scale", ReadVec3, "[x, y, z]", clip.scale_) &&
-           ReadTrack(root, "color", ReadColor, "[r, g, b, a]", clip.color_);
+    return ReadKeys(root, clip.keys_);
   }
 
   const std::string& error() const { return error_; }
@@ -77,29 +75,16 @@ class TweenClipParser {
     return true;
   }
 
-  template <class T, class ReadValue>
-  bool ReadTrack(const AssetJson& root, const char* channel, ReadValue readValue, const char* shape,
-                 KeyTrack<T>& track) {
-    auto found = root.find(channel);
-    if (found == root.end()) return true;
-    if (!found->is_array()) return Fail(std::string(channel) + " must be an array of keys");
-    for (const auto& key : *found) {
-      auto time = key.is_object() ? key.find("t") : key.end();
-      if (!key.is_object() || time == key.end() || !time->is_number()) {
-        return Fail(std::string("a ") + channel + " key needs a number t");
-      }
-      if (!kKeyTimes.Holds(time->get<double>())) {
-        return Fail(std::string("a ") + channel + " key's t must be " + kKeyTimes.Describe());
-      }
-      auto value = key.find("value");
-      std::optional<T> read;
-      if (value != key.end()) read = readValue(*value);
-      if (!read || !IsFinite(*read)) {
-        return Fail(std::string("a ") + channel + " key's value must be " + shape +
-                    " of finite numbers");
-      }
-      track.Add(time->get<float>(), *read);
+  bool ReadKeys(const AssetJson& root, PoseTracks& keys) {
+    // Each key names the channels it sets; a channel keyed on its own is a file of the old
+    // shape, which would otherwise play as nothing.
+    for (const char* channel : {"position", "scale", "color"}) {
+      if (root.contains(channel)) return Fail(std::string(channel) + " belongs in a key of keys");
     }
+    auto found = root.find("keys");
+    if (found == root.end()) return true;
+    std::string fault;
+    if (!ReadPoseKeys(*found, kKeyTimes, keys, fault)) return Fail(fault);
     return true;
   }
 
@@ -133,9 +118,9 @@ ClipPose TweenClip::Sample(float normalizedTime) const {
         (eased > 1 && track.lastTime() >= 1) || (eased < 0 && track.firstTime() <= 0);
     return track.Sample(eased, overshoots);
   };
-  if (!position_.empty()) pose.position = sample(position_);
-  if (!scale_.empty()) pose.scale = sample(scale_);
-  if (!color_.empty()) pose.color = sample(color_);
+  if (!keys_.position.empty()) pose.position = sample(keys_.position);
+  if (!keys_.scale.empty()) pose.scale = sample(keys_.scale);
+  if (!keys_.color.empty()) pose.color = sample(keys_.color);
   return pose;
 }
 

@@ -1,6 +1,8 @@
 // A tween player's authored animation: the local position, local scale and sprite colour of
 // the object it sits on, keyed over normalized time and shaped by an easing. Immutable once
 // parsed, so every player of the same file shares one.
+//   {"duration": 0.45, "style": "once", "easing": "easeOutBack",
+//    "keys": [{"t": 0, "position": [0, -1.7, 0]}, {"t": 1, "position": [0, 0, 0]}]}
 #pragma once
 
 #include <memory>
@@ -8,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/anim/pose_keys.h"
 #include "platform/core/math.h"
-#include "platform/input/key_track.h"
 #include "platform/time/easing.h"
 
 namespace engine {
@@ -45,8 +47,7 @@ class TweenClip {
   float duration_ = 0;
   TweenStyle style_ = TweenStyle::Once;
   Easing easing_ = Easing::Linear;
-  KeyTrack<Vec3> position_, scale_;
-  KeyTrack<Color> color_;
+  PoseTracks keys_;
 };
 
 }  // namespace engine

@@ -20,6 +20,13 @@ struct TextRun {
 };
 
 enum class TextAlign { Left, Center, Right };
+
+// What a text does that does not fit its box at its size.
+enum class TextOverflow {
+  Shrink,    // one line; the size shrinks until the line fits
+  Ellipsis,  // one line at its size (shrunk only to the box's height), cut short with "…"
+  Wrap,      // broken into lines at spaces at its size; shrunk only if the lines do not fit
+};
 enum class VerticalAlign { Top, Middle, Bottom };
 
 struct UIDrawItem {
@@ -32,6 +39,7 @@ struct UIDrawItem {
   float fontSize = 0;                          // texts: pixels
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
+  TextOverflow overflow = TextOverflow::Shrink;
 };
 
 }  // namespace engine

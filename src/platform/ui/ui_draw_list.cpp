@@ -28,6 +28,7 @@ void BuildUIDrawList(World& world, std::vector<UIDrawItem>& out) {
       item.fontSize = text->fontSize * placed.scale.y;
       item.align = text->align;
       item.verticalAlign = text->verticalAlign;
+      item.overflow = text->overflow;
       out.push_back(item);
     }
   }

@@ -14,6 +14,7 @@ class UIText : public UIElement {
   float fontSize = 24;  // reference pixels
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
+  TextOverflow overflow = TextOverflow::Shrink;
 
   // Labels let touches through to what lies under them.
   UIText() { raycastTarget = false; }

@@ -1,0 +1,22 @@
+// Escape on the home screen, as desktop windows answer it: it closes the dialog or board on top,
+// and with none shown (not even one on its way out) it ends the game.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+namespace rabbit {
+
+class DialogTweenScript;
+
+class UIBackKeyScript : public engine::Component {
+ public:
+  // The home screen's dialogs and its board, each closed by Escape while it is open.
+  std::vector<engine::Ref<DialogTweenScript>> dialogs;
+
+  void Update() override;
+};
+
+}  // namespace rabbit
