@@ -161,8 +161,10 @@ test(`${engineName}: text at three pixels per point keeps accents, stacked marks
   () => onPhone(async (phone) => {
     await phone.open();
     const pixels = 3;
+    // The stacked marks over a capital and the tall script reach past the line's box: their
+    // room is what is tested, so their ink must be drawn outside it.
     const oneLine = ['Émile', 'ÅÊÎÔÛ Ǻ', 'Ổ Ậ Ữ Ḗ Ǘ', 'Çęgjpqy', 'ཀྲྀ', '漢字', 'Ελλάδα Ἄ']
-      .map((text) => ({ text }));
+      .map((text) => ({ text, pastTheBox: text === 'ÅÊÎÔÛ Ǻ' || text === 'ཀྲྀ' }));
     const laidOut = [
       { text: 'Ǻ Émile ÅSA ཀྲྀ Çęgjpqy Ữ', maxWidth: 110 * pixels, overflow: 2, align: 1, lines: 'many' },
       { text: 'Émile ÅSA ཀྲྀ Ǘlfsdóttir', maxWidth: 110 * pixels, overflow: 1, align: 2, lines: 'one' },
@@ -183,10 +185,13 @@ test(`${engineName}: text at three pixels per point keeps accents, stacked marks
         if (inked(width - 1, y)) edges.add('right');
       }
       const lineBox = window.rabbitRoad.drawText('Hg', fontPixels).size[5];
-      return { text: one.text, edges: [...edges], boxWidth: size[4], lines: size[5] / lineBox };
+      return { text: one.text, edges: [...edges], boxWidth: size[4], lines: size[5] / lineBox,
+        inkOutside: height > size[5] + 2 };
     }), [...oneLine, ...laidOut], 22 * pixels);
     assert.deepEqual(drawn.filter(({ edges }) => edges.length)
       .map(({ text, edges }) => `${text}: ${edges.join(' ')}`), []);
+    assert.deepEqual(drawn.filter(({ inkOutside }, index) => oneLine[index]?.pastTheBox && !inkOutside)
+      .map(({ text }) => text), [], 'marks that reach past the box (is the tall script\'s font there?)');
     laidOut.forEach((one, index) => {
       const { boxWidth, lines } = drawn[oneLine.length + index];
       assert.ok(boxWidth <= one.maxWidth, `${one.text}: ${boxWidth} wide in ${one.maxWidth}`);
