@@ -135,13 +135,13 @@ bool RedisProcess::Launch(std::string& error) {
 
 void RedisProcess::StopWith(int signal) {
   if (pid_ <= 0) return;
-  // A server asked to stop while it writes its first append-only file (just after a replica's
-  // sync) refuses once and runs on: it is asked again each second, and killed after 30 s.
-  const auto killAfter = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    kill(pid_, std::chrono::steady_clock::now() < killAfter ? signal : SIGKILL);
-    for (int poll = 0; poll < 100; ++poll) {
-      int status = 0;
+  // A server refuses SIGTERM while it writes its first append-only file (a replica just after
+  // its first sync does) and does not try again by itself: ask again each half second, and end
+  // it at last with SIGKILL so a test never waits on it for good.
+  int status = 0;
+  for (int tries = 0; signal != SIGKILL && tries < 40; ++tries) {
+    kill(pid_, signal);
+    for (int poll = 0; poll < 50; ++poll) {
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         return;
@@ -149,6 +149,9 @@ void RedisProcess::StopWith(int signal) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
 }
 
 void RedisProcess::Kill() {
