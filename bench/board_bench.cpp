@@ -236,6 +236,31 @@ void BM_VerifiedSubmit(benchmark::State& state) {
   });
 }
 
+// The same, as a run goes: each level cleared is a new best, sent with the levels since the last
+// accepted submission (here that one level), which is all the service replays; the kept run
+// gives the rest. Each client plays runs to the level of the second argument, one after another.
+void BM_VerifiedRunAsItGoes(benchmark::State& state) {
+  static std::atomic<int> devices = 1 << 20;
+  const int levels = static_cast<int>(state.range(1));
+  char device[37];
+  const int player = devices++;
+  std::snprintf(device, sizeof device, "%08x-0000-4000-8000-%012x", player, player);
+  std::vector<std::string> targets;  // by score
+  for (int score = 1; score <= levels; ++score) {
+    const std::string message = "rabbitroad:" + std::to_string(score) + ":Player " +
+                                std::to_string(player) + ":US:" + device;
+    targets.push_back(board::SubmitTarget(message, Shared().signer->Sign(message)));
+  }
+  rabbit::rules::RunRecord run;
+  std::size_t sent = 0;
+  Requests(state, [&](size_t) {
+    const int level = static_cast<int>(sent++ % static_cast<std::size_t>(levels)) + 1;
+    if (level == 1) run = board::PlayedRun(device, sent / levels + 1, levels, false);
+    return Request{targets[static_cast<std::size_t>(level - 1)],
+                   rabbit::rules::EncodeRunRecord(board::UpToLevel(run, level).From(level))};
+  });
+}
+
 void BM_BoardRead(benchmark::State& state) {
   static const std::string global = "/leaderboard?i=rabbitroad&r=global";
   static const std::string country = "/leaderboard?i=rabbitroad&r=us";
@@ -248,6 +273,11 @@ BENCHMARK(BM_BoardSubmit)->ArgName("store")->Arg(0)->Arg(1)->Arg(2)->Threads(50)
 BENCHMARK(BM_VerifiedSubmit)
     ->ArgNames({"store", "level"})
     ->ArgsProduct({{0, 1}, {10, 50}})
+    ->Threads(50)
+    ->UseRealTime();
+BENCHMARK(BM_VerifiedRunAsItGoes)
+    ->ArgNames({"store", "levels"})
+    ->ArgsProduct({{0, 1}, {50}})
     ->Threads(50)
     ->UseRealTime();
 BENCHMARK(BM_BoardRead)->ArgName("store")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
