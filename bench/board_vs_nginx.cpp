@@ -9,6 +9,8 @@
 // CPU per request comes from each server process's own CPU time over the wrk run.
 // Usage: board_vs_nginx [--seconds N] [--crowd N]    (defaults 10 s, 10,000 connections)
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -336,6 +338,12 @@ int main(int argc, char** argv) {
                           (folder + "/board-key.pem").c_str());
   bare.new_task_queue = [] { return new httplib::ThreadPool(64); };
   bare.set_keep_alive_max_count(1000000);
+  // Without it an answer's head and body wait on each other's acknowledgement (some 40 ms).
+  bare.set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  });
   bare.Get("/submit", [&](const httplib::Request& request, httplib::Response& response) {
     const auto values =
         board::ParseQuery(request.target.substr(request.target.find('?') + 1), 2048);
