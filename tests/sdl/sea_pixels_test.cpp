@@ -16,6 +16,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/scene_table.h"
 #include "sdl/sdl_test_world.h"
+#include "support/headless_phone.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -35,13 +36,7 @@ TEST(SdlSea, NoFrameOfAFastGlideShowsTheBareBackground) {
     engine::Preferences preferences(dir.path());
     engine::World world;
     engine::sdl::SdlBackend sdl;
-    engine::sdl::BackendOptions options;
-    options.headless = true;
-    options.width = 390;
-    options.height = 844;
-    options.pixelScale = scale;
-    options.dataFolder = RR_DATA_DIR;
-    ASSERT_TRUE(sdl.Init(options));
+    ASSERT_TRUE(sdl.Init(testing_support::HeadlessPhoneOptions(scale)));
     engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(&preferences));
     world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);
     world.LoadScene(rabbit::kGameSceneName);

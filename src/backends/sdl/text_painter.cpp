@@ -59,9 +59,10 @@ TextPainter::~TextPainter() {
 
 void TextPainter::Release(Layout& layout) {
   for (SizedTexture& piece : layout.pieces) {
-    if (piece.texture) SDL_DestroyTexture(piece.texture);
+    if (!piece.texture) continue;
+    SDL_DestroyTexture(piece.texture);
+    freed_.push_back(piece.texture);
   }
-  if (!layout.pieces.empty()) ++texturesFreed_;
   layout.pieces.clear();
   layout.places.clear();
   layout.lineWidths.clear();

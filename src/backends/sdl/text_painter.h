@@ -41,9 +41,10 @@ class TextPainter {
 
   // How many times a label has been laid out and rasterized, for tests.
   std::uint64_t layoutsMade() const { return layoutsMade_; }
-  // Grows whenever a label's texture is destroyed: a later texture may then come back at the
-  // same address, so what was kept of a frame's textures is out of date.
-  std::uint64_t texturesFreed() const { return texturesFreed_; }
+  // The textures destroyed since the frame layers last took them: a texture made later may
+  // come back at one of their addresses, so a frame kept with it is out of date.
+  const std::vector<SDL_Texture*>& freedTextures() const { return freed_; }
+  void ForgetFreedTextures() { freed_.clear(); }
 
   // The runs as they are drawn: the font size and the lines, each a row of colour runs.
   struct Lines {
@@ -109,7 +110,7 @@ class TextPainter {
   std::unordered_map<const std::vector<TextRun>*, Layout> layouts_;
   std::uint64_t frame_ = 0;
   std::uint64_t layoutsMade_ = 0;
-  std::uint64_t texturesFreed_ = 0;
+  std::vector<SDL_Texture*> freed_;
 };
 
 }  // namespace engine::sdl
