@@ -6,7 +6,7 @@ namespace engine::sdl {
 namespace {
 
 // Larger copies (a wipe, a cover opening) pass once and leave SDL its own scratch surface.
-constexpr int kMostScratchPixels = 512 * 512;
+constexpr int kMostScratchPixels = 256 * 256;
 
 bool Plain(SDL_Color mod) {
   return mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
