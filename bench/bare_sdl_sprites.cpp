@@ -402,7 +402,8 @@ class FastFrames {
       while (same < common && SameOp(ops[same], (*previous_)[same])) ++same;
     }
     if (layerCount_ > same) layerCount_ = 0;
-    if (same > layerCount_ &&
+    // Mending frames in place, a layer is made once and not grown: growing draws it whole again.
+    if (same > layerCount_ && (layerCount_ == 0 || !screenKeeps_) &&
         Cost(ops, layerCount_, same, covered) >=
             (layerCount_ == 0 ? 2.0 : 0.25) * width_ * height_ &&
         MakeLayer(ops, same, sea, first, clear, covered)) {

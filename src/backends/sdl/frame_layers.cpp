@@ -217,7 +217,11 @@ void FrameLayers::Draw(const DrawQueue& queue) {
     steadyFrames_ = 1;
   }
   const double frameArea = static_cast<double>(width) * height;
-  if (steadyFrames_ >= (keptCount_ == 0 ? kSteadyFrames : kSteadyFramesToGrow) &&
+  // Where the target keeps its pixels, a frame draws only the places that changed and the
+  // kept layer serves just those: growing it would draw it whole again whenever a call past
+  // its end comes and goes (the glow over the home screen's buttons), for little.
+  const bool mayGrow = keptCount_ == 0 || !targetKeeps_;
+  if (mayGrow && steadyFrames_ >= (keptCount_ == 0 ? kSteadyFrames : kSteadyFramesToGrow) &&
       same > keptCount_) {
     const double gain = Cost(keptCount_, same, width, height);
     if (gain >= (keptCount_ == 0 ? kWorthKeeping : kWorthGrowing) * frameArea) {

@@ -92,6 +92,9 @@ class TextPainter {
                                                    float width);
   // Null (logged once) when the font cannot be opened.
   TTF_Font* Font(int pixelSize);
+  // The one font that sizes are tried at, set to `pixelSize`: a fit tried at a dozen sizes
+  // keeps no dozen fonts open, only the ones the labels are drawn at. Good until the next call.
+  TTF_Font* Probe(int pixelSize);
   int LineWidth(TTF_Font* font, const std::vector<TextRun>& runs) const;
   // `text` in `color`'s opaque form, or null, logged, when it fails.
   SDL_Surface* RunSurface(const std::string& text, SDL_Color color, TTF_Font* font) const;
@@ -106,6 +109,8 @@ class TextPainter {
   std::string fontIdentity_;
   LabelCache labels_;
   std::map<int, TTF_Font*> fonts_;
+  TTF_Font* probe_ = nullptr;
+  int probeSize_ = 0;
   // By the text component's runs, which stay in place while it lives.
   std::unordered_map<const std::vector<TextRun>*, Layout> layouts_;
   std::uint64_t frame_ = 0;
