@@ -25,6 +25,14 @@ class LeaderboardEntryScript : public engine::Component {
 
   void SetData(int rank, const std::string& name, int score, const std::string& region,
                const std::string& playerId);
+  // A row shows once its flag is in hand or is known not to come; until then it is hidden.
+  void Update() override;
+
+ private:
+  void WaitForFlag();
+  void ShowRow(bool shown);
+
+  std::string awaitedFlag_;  // the flag's picture file the row waits for; empty: shown
 };
 
 }  // namespace rabbit
