@@ -39,6 +39,11 @@ void GameController::PublishBestScore(engine::World& world, int score) {
       [score](NetworkController& client) { client.SubmitScore(score); });
 }
 
+bool GameController::MayPublish(int score) const {
+  // Someone else's run, watched, is no score of this player's.
+  return best_ < score && !RunBook::Shared().watched();
+}
+
 void GameController::Awake() {
   // A mask that differs from run to run and from controller to controller.
   levelMask_ =
@@ -139,7 +144,7 @@ void GameController::OnPlayerMoved() {
 void GameController::NextGame() {
   engine::Log::Info("Finished! Next level: " + std::to_string(CurrentLevel()));
   PlayerController::Instance.With([](PlayerController& player) { player.CanControl = false; });
-  if (best_ < CurrentLevel()) {
+  if (MayPublish(CurrentLevel())) {
     best_ = CurrentLevel();
     PublishBestScore(world(), CurrentLevel());
   }
@@ -157,7 +162,7 @@ void GameController::EndGame() {
   RunBook::Shared().EndRun();
   tutorialHandSwipeUp.With([](engine::GameObject& hand) { hand.SetActive(false); });
   const int score = CurrentLevel() - 1;
-  if (best_ < score) {
+  if (MayPublish(score)) {
     best_ = score;
     PublishBestScore(world(), score);
   }

@@ -63,6 +63,8 @@ class GameController : public engine::Component {
 
  private:
   void FadeBackgroundTo(engine::Color color);
+  // `score` is a new best of this player's own run.
+  bool MayPublish(int score) const;
 
   // The level is only ever held masked, so a memory scanner finds no plain level number.
   std::uint32_t levelMask_ = 0;
