@@ -123,7 +123,11 @@ class WatchFromBoardTest : public ::testing::Test {
 TEST_F(WatchFromBoardTest, ATappedRowPlaysThatPlayersBestRunHopForHopAndComesHome) {
   Tap(OpenBoardRow());
   ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kGameSceneName; }));
-  EXPECT_EQ(server.Received().back().target, std::string("/run?i=rabbitroad&p=") + kWatchedId);
+  std::vector<std::string> runTargets;
+  for (const auto& request : server.Received()) {
+    if (request.path == "/run") runTargets.push_back(request.target);
+  }
+  EXPECT_EQ(runTargets, std::vector<std::string>{std::string("/run?i=rabbitroad&p=") + kWatchedId});
   online.game.Step();
   EXPECT_EQ(WatchLabel(), "Watching Ann");
   online.game.log.Clear();
