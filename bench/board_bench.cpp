@@ -60,6 +60,9 @@ struct Bench {
     settings.keyFile = folder + "/board-key.pem";
     settings.sqlite.path = folder + "/board.sqlite3";
     settings.limits.threads = 96;
+    settings.requireRecord = false;  // bare signed messages, as fast as the clients send them
+    settings.limits.deviceSubmitsPerMinute = 0;
+    settings.limits.addressSubmitsPerMinute = 0;
     sqlite = Start(settings);
     settings.sqlite.path = folder + "/board-normal.sqlite3";
     settings.sqlite.synchronous = "normal";

@@ -219,16 +219,20 @@ int main(int argc, char** argv) {
   const std::string ca = folder + "/ca.pem";
   const int threads = static_cast<int>(std::thread::hardware_concurrency());
 
-  // The service as its own program, with room for the crowd.
+  // The service as its own program, with room for the crowd; its submissions are the bare
+  // signed ones the bare server takes, without run records or rate limits.
   const nlohmann::json settings = {{"publicKeyFile", "board-public.pem"},
                                    {"certFile", "board-cert.pem"},
                                    {"keyFile", "board-key.pem"},
                                    {"sqlite", {{"path", "board.sqlite3"}}},
+                                   {"requireRecord", false},
                                    {"limits",
                                     {{"maxConnections", crowd + 1000},
                                      {"maxConnectionsPerAddress", crowd + 1000},
                                      {"handshakeTimeoutSeconds", 300},
-                                     {"readTimeoutSeconds", 300}}}};
+                                     {"readTimeoutSeconds", 300},
+                                     {"deviceSubmitsPerMinute", 0},
+                                     {"addressSubmitsPerMinute", 0}}}};
   std::ofstream(folder + "/board.json") << settings.dump();
   const pid_t service =
       Spawn({RR_BOARD_BINARY, "serve", folder + "/board.json", "--port-file", folder + "/port"});
@@ -329,7 +333,7 @@ int main(int argc, char** argv) {
     const auto submission =
         values ? board::ReadScoreMessage(values->at("m"), "rabbitroad", 128, why) : std::nullopt;
     const bool ok = submission && verifier->Verify(values->at("m"), values->at("s")) &&
-                    bareStore->Submit(*submission);
+                    bareStore->Submit(*submission) == board::StoreAnswer::kStored;
     response.status = ok ? 200 : 503;
     response.set_content("ok\n", "text/plain");
   });

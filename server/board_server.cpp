@@ -4,6 +4,7 @@
 
 #include "http_service.h"
 #include "redis_store.h"
+#include "rules/run_record.h"
 #include "sqlite_store.h"
 
 namespace board {
@@ -28,9 +29,13 @@ std::unique_ptr<BoardServer> BoardServer::Create(const BoardSettings& settings,
   // A submission waits for its commit (or for Redis); a board read waits only with Redis, since
   // SQLite's answer comes from the answer cache or a local read. The country is in memory.
   const bool readsWait = settings.store == "redis";
+  const auto submit = [handlers](const HttpRequest& request) { return handlers->Submit(request); };
   std::vector<HttpRoute> routes = {
-      {"GET", "/submit", true,
-       [handlers](const HttpRequest& request) { return handlers->Submit(request.query); }},
+      {"GET", "/submit", true, submit},
+      // A body of one byte past the cap still reaches the record's reader, which says why.
+      {"POST", "/submit", true, submit, rabbit::rules::kRunRecordCap + 1},
+      {"GET", "/run", readsWait,
+       [handlers](const HttpRequest& request) { return handlers->BestRun(request.query); }},
       {"GET", "/leaderboard", readsWait,
        [handlers](const HttpRequest& request) { return handlers->Leaderboard(request.query); }},
       {"GET", "/country", false,

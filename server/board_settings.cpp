@@ -29,6 +29,13 @@ bool ReadInt(const json& object, const char* name, int& target, int lowest, int 
   return true;
 }
 
+bool ReadBool(const json& object, const char* name, bool& target) {
+  if (!object.contains(name)) return true;
+  if (!object[name].is_boolean()) return false;
+  target = object[name].get<bool>();
+  return true;
+}
+
 bool ReadStrings(const json& object, const char* name, std::vector<std::string>& target) {
   if (!object.contains(name)) return true;
   const json& values = object[name];
@@ -78,6 +85,8 @@ std::optional<BoardSettings> ReadBoardSettings(const std::string& path, std::str
       ReadString(root, "publicKeyFile", settings.publicKeyFile) &&
       ReadString(root, "certFile", settings.certFile) &&
       ReadString(root, "keyFile", settings.keyFile) && ReadString(root, "store", settings.store) &&
+      ReadBool(root, "requireRecord", settings.requireRecord) &&
+      ReadBool(root, "allowFixedSeeds", settings.allowFixedSeeds) &&
       ReadObject(root, "sqlite", sqlite) && ReadObject(root, "redis", redis) &&
       ReadObject(root, "country", country) && ReadObject(root, "limits", limits);
   ok = ok && ReadString(*sqlite, "path", settings.sqlite.path) &&
@@ -109,7 +118,11 @@ std::optional<BoardSettings> ReadBoardSettings(const std::string& path, std::str
                1 << 20) &&
        ReadInt(*limits, "ioThreads", settings.limits.ioThreads, 0, 256) &&
        ReadInt(*limits, "threads", settings.limits.threads, 1, 1024) &&
-       ReadInt(*limits, "maxBodyBytes", settings.limits.maxBodyBytes, 0, 1 << 20);
+       ReadInt(*limits, "maxBodyBytes", settings.limits.maxBodyBytes, 0, 1 << 20) &&
+       ReadInt(*limits, "deviceSubmitsPerMinute", settings.limits.deviceSubmitsPerMinute, 0,
+               1 << 20) &&
+       ReadInt(*limits, "addressSubmitsPerMinute", settings.limits.addressSubmitsPerMinute, 0,
+               1 << 20);
   if (!ok) {
     error = "the settings file '" + path + "' has a member of the wrong type or out of range";
     return std::nullopt;

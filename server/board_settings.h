@@ -49,7 +49,11 @@ struct LimitSettings {
   int maxConnectionsPerAddress = 256;  // open at once from one client address
   int ioThreads = 0;                   // event loops; 0: one per processor
   int threads = 64;                    // requests that wait for the store at once
-  int maxBodyBytes = 1024;
+  int maxBodyBytes = 1024;  // any request's but a submission's, which carries a run record
+  // Submissions a minute, with a burst of as many at once, per device (once its message's
+  // signature holds) and per caller's address; over either, 429 with Retry-After. 0: no limit.
+  int deviceSubmitsPerMinute = 30;
+  int addressSubmitsPerMinute = 600;
 };
 
 // The service's settings file (JSON). Relative paths are taken from the settings file's folder.
@@ -61,6 +65,12 @@ struct BoardSettings {
   std::string certFile;  // both set: HTTPS; both empty: plain HTTP behind a proxy
   std::string keyFile;
   std::string store = "sqlite";  // "sqlite" or "redis"
+  // A score is taken only with its run's record, replayed with the game's rules first; false
+  // takes a bare signed message (GET) as well, unverified.
+  bool requireRecord = true;
+  // A run given its seed by hand (tests, tools) is refused unless this is set: its roads are
+  // whatever the seed makes, not the device's own.
+  bool allowFixedSeeds = false;
   SqliteSettings sqlite;
   RedisSettings redis;
   CountrySettings country;

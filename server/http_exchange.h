@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -31,6 +32,7 @@ struct HttpRoute {
   std::string path;
   bool mayWait = true;
   std::function<Reply(const HttpRequest&)> answer;
+  std::uint64_t maxBodyBytes = 0;  // 0: the settings' limit
 };
 
 }  // namespace board

@@ -35,6 +35,9 @@ struct HttpShared {
         routes(std::move(routes)),
         caps(settings.limits.maxConnections, settings.limits.maxConnectionsPerAddress),
         workers(static_cast<size_t>(settings.limits.threads)) {
+    largestBody = static_cast<std::uint64_t>(limits.maxBodyBytes);
+    for (const HttpRoute& route : this->routes)
+      largestBody = std::max(largestBody, route.maxBodyBytes);
     for (int i = 0; i < loopCount; ++i) {
       loops.push_back(std::make_unique<net::io_context>(1));
       guards.push_back(net::make_work_guard(*loops.back()));
@@ -51,6 +54,20 @@ struct HttpShared {
 
   LimitSettings limits;
   std::vector<HttpRoute> routes;
+  std::uint64_t largestBody = 0;
+
+  // The body a request may carry, by its route.
+  std::uint64_t BodyLimit(const http::request<http::string_body>& head) const {
+    const std::string_view method(head.method_string().data(), head.method_string().size());
+    std::string_view path(head.target().data(), head.target().size());
+    path = path.substr(0, path.find('?'));
+    for (const HttpRoute& route : routes) {
+      if (route.maxBodyBytes > 0 && route.method == method && route.path == path) {
+        return route.maxBodyBytes;
+      }
+    }
+    return static_cast<std::uint64_t>(limits.maxBodyBytes);
+  }
   std::unique_ptr<ssl::context> tls;  // null: plain HTTP
   ConnectionCaps caps;
   std::vector<std::unique_ptr<net::io_context>> loops;
@@ -154,7 +171,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   void ReadHead() {
     parser_.emplace();
     parser_->header_limit(kHeadBytes);
-    parser_->body_limit(static_cast<std::uint64_t>(shared_.limits.maxBodyBytes));
+    // The largest any route takes; once the head names the route, its own limit holds.
+    parser_->body_limit(shared_.largestBody);
     Arm(shared_.limits.readTimeoutSeconds);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](const error_code& error, size_t) {
@@ -173,6 +191,11 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (error == http::error::body_limit) return Refuse(413, "the request body is too large");
     if (IsParseError(error)) return Refuse(400, "malformed request");
     if (error) return Close();
+    const std::uint64_t limit = shared_.BodyLimit(parser_->get());
+    if (parser_->content_length().value_or(0) > limit) {
+      return Refuse(413, "the request body is too large");
+    }
+    parser_->body_limit(limit);
     if (parser_->is_done()) return Answer();
     // A client that waits for leave to send its body (curl does, for larger bodies) gets it.
     if (boost::beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
@@ -248,6 +271,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     response_.version(11);
     response_.result(static_cast<unsigned>(reply.status));
     response_.set(http::field::content_type, reply.contentType);
+    for (const auto& [name, value] : reply.headers) response_.set(name, value);
     response_.body() = std::move(reply.body);
     response_.keep_alive(keepAlive && !shared_.stopping);
     response_.prepare_payload();

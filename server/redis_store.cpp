@@ -11,17 +11,58 @@ namespace board {
 
 namespace {
 
-// KEYS: global board, region board, names, regions, version. ARGV: score, player id, name,
-// region. The game's one version moves with every submission, in the same script, so no process
-// sees the new rows at the old version. One for all boards: a new name shows on every board the
-// player is on, not only on the two submitted to.
+// KEYS: global board, region board, names, regions, version, runs, run records, best runs.
+// ARGV: score, player id, name, region, then for a verified run: run number, first level, next
+// level, ended (0 or 1), the whole record. The game's one version moves with every submission, in
+// the same script, so no process sees the new rows at the old version. One for all boards: a new
+// name shows on every board the player is on, not only on the two submitted to. The run is kept
+// as "number:next level:ended" beside its record; the choice of keeping or replacing it is the
+// one ChangeOfRun makes. A conflict changes nothing and answers -1.
 constexpr const char* kSubmitScript =
-    "local rose = redis.call('ZADD', KEYS[1], 'GT', 'CH', ARGV[1], ARGV[2])\n"
-    "redis.call('ZADD', KEYS[2], 'GT', ARGV[1], ARGV[2])\n"
-    "redis.call('HSET', KEYS[3], ARGV[2], ARGV[3])\n"
-    "if rose == 1 then redis.call('HSET', KEYS[4], ARGV[2], ARGV[4]) end\n"
+    "local player = ARGV[2]\n"
+    "local verified = #ARGV > 4\n"
+    "local replace = false\n"
+    "if verified then\n"
+    "  local number, first = tonumber(ARGV[5]), tonumber(ARGV[6])\n"
+    "  local nextLevel, ended = tonumber(ARGV[7]), ARGV[8] == '1'\n"
+    "  local kept = redis.call('HGET', KEYS[6], player)\n"
+    "  if not kept then\n"
+    "    if first > 1 then return -1 end\n"
+    "    replace = true\n"
+    "  else\n"
+    "    local n, l, e = string.match(kept, '^(%d+):(%d+):(%d)$')\n"
+    "    n, l, e = tonumber(n), tonumber(l), e == '1'\n"
+    "    if number < n then return -1 end\n"
+    "    if first > 1 then\n"
+    "      if number ~= n or e or first ~= l then return -1 end\n"
+    "      replace = true\n"
+    "    elseif number > n then\n"
+    "      replace = true\n"
+    "    else\n"
+    "      replace = nextLevel > l or (nextLevel == l and ended)\n"
+    "    end\n"
+    "  end\n"
+    "end\n"
+    "local rose = redis.call('ZADD', KEYS[1], 'GT', 'CH', ARGV[1], player)\n"
+    "redis.call('ZADD', KEYS[2], 'GT', ARGV[1], player)\n"
+    "redis.call('HSET', KEYS[3], player, ARGV[3])\n"
+    "if rose == 1 then\n"
+    "  redis.call('HSET', KEYS[4], player, ARGV[4])\n"
+    "  if verified then redis.call('HSET', KEYS[8], player, ARGV[9])\n"
+    "  else redis.call('HDEL', KEYS[8], player) end\n"
+    "end\n"
+    "if replace then\n"
+    "  redis.call('HSET', KEYS[6], player, ARGV[5] .. ':' .. ARGV[7] .. ':' .. ARGV[8])\n"
+    "  redis.call('HSET', KEYS[7], player, ARGV[9])\n"
+    "end\n"
     "redis.call('INCR', KEYS[5])\n"
     "return rose\n";
+
+// KEYS: runs, run records. ARGV: player id. The kept run and its record, or nil.
+constexpr const char* kRunScript =
+    "local kept = redis.call('HGET', KEYS[1], ARGV[1])\n"
+    "if not kept then return false end\n"
+    "return {kept, redis.call('HGET', KEYS[2], ARGV[1])}\n";
 
 // KEYS: board, names, regions. ARGV: how many. One round trip gives the ranked ids with their
 // scores, names and regions. It only reads, so a replica runs it too.
@@ -194,12 +235,22 @@ std::string RedisStore::PlayersKey(const std::string& gameId, const char* field)
   return settings_.keyPrefix + ":{" + gameId + "}:" + field;
 }
 
-bool RedisStore::Submit(const Submission& submission) {
+StoreAnswer RedisStore::Submit(const Submission& submission) {
+  const std::string& game = submission.gameId;
   Commands commands = {
-      {"EVAL", kSubmitScript, "5", BoardKey(submission.gameId, kGlobalBoard),
-       BoardKey(submission.gameId, submission.region), PlayersKey(submission.gameId, "names"),
-       PlayersKey(submission.gameId, "regions"), PlayersKey(submission.gameId, "version"),
+      {"EVAL", kSubmitScript, "8", BoardKey(game, kGlobalBoard), BoardKey(game, submission.region),
+       PlayersKey(game, "names"), PlayersKey(game, "regions"), PlayersKey(game, "version"),
+       PlayersKey(game, "runs"), PlayersKey(game, "run-records"), PlayersKey(game, "best-runs"),
        std::to_string(submission.score), submission.playerId, submission.name, submission.region}};
+  if (submission.verified) {
+    const VerifiedRun& verified = *submission.verified;
+    auto& script = commands[0];
+    script.push_back(std::to_string(verified.run.runNumber));
+    script.push_back(std::to_string(verified.firstLevel));
+    script.push_back(std::to_string(verified.run.nextLevel));
+    script.push_back(verified.run.ended ? "1" : "0");
+    script.push_back(verified.run.record);
+  }
   // The script and the wait go in one round trip: the wait covers this connection's writes.
   if (settings_.waitReplicas > 0) {
     commands.push_back({"WAIT", std::to_string(settings_.waitReplicas),
@@ -211,8 +262,9 @@ bool RedisStore::Submit(const Submission& submission) {
     if (!replies.empty() && replies[0]->type == REDIS_REPLY_ERROR) {
       LogLine("redis refused", std::string("Redis refused a submission: ") + replies[0]->str);
     }
-    return false;
+    return StoreAnswer::kFault;
   }
+  if (replies[0]->integer < 0) return StoreAnswer::kConflict;
   if (settings_.waitReplicas > 0) {
     const redisReply& copies = *replies[1];
     if (copies.type != REDIS_REPLY_INTEGER || copies.integer < settings_.waitReplicas) {
@@ -221,10 +273,41 @@ bool RedisStore::Submit(const Submission& submission) {
                   std::to_string(copies.type == REDIS_REPLY_INTEGER ? copies.integer : 0) + " of " +
                   std::to_string(settings_.waitReplicas) + " replicas had it within " +
                   std::to_string(settings_.waitMilliseconds) + " ms");
-      return false;
+      return StoreAnswer::kFault;
     }
   }
+  return StoreAnswer::kStored;
+}
+
+bool RedisStore::LatestRun(const std::string& gameId, const std::string& playerId,
+                           std::optional<KeptRun>& run) {
+  run.reset();
+  const auto replies = Read(connections_, settings_, shared_,
+                            {{"EVAL_RO", kRunScript, "2", PlayersKey(gameId, "runs"),
+                              PlayersKey(gameId, "run-records"), playerId}});
+  if (replies.empty()) return false;
+  const redisReply& reply = *replies[0];
+  if (reply.type == REDIS_REPLY_NIL) return true;
+  if (reply.type != REDIS_REPLY_ARRAY || reply.elements != 2) return false;
+  unsigned long long number = 0;
+  int nextLevel = 0, ended = 0;
+  const std::string kept = ReplyText(reply.element[0]);
+  if (std::sscanf(kept.c_str(), "%llu:%d:%d", &number, &nextLevel, &ended) != 3) {
+    LogLine("redis damaged", "the kept run of " + playerId + " is damaged: '" + kept + "'");
+    return false;
+  }
+  run = KeptRun{number, nextLevel, ended != 0, ReplyText(reply.element[1])};
   return true;
+}
+
+bool RedisStore::BestRun(const std::string& gameId, const std::string& playerId,
+                         std::optional<std::string>& record) {
+  record.reset();
+  const auto replies =
+      Read(connections_, settings_, shared_, {{"HGET", PlayersKey(gameId, "best-runs"), playerId}});
+  if (replies.empty()) return false;
+  if (replies[0]->type == REDIS_REPLY_STRING) record = ReplyText(replies[0].get());
+  return replies[0]->type == REDIS_REPLY_STRING || replies[0]->type == REDIS_REPLY_NIL;
 }
 
 bool RedisStore::Top(const std::string& gameId, const std::string& board, int limit,

@@ -14,8 +14,9 @@ namespace board {
 class RedisConnection;
 
 // The shared store: a sorted set per board (ZADD GT keeps the best score), the players' latest
-// names and the regions of their global bests in two hashes per game. Many service processes can
-// share one Redis; a submission is one script, so it lands whole or not at all. With sentinels
+// names and the regions of their global bests in two hashes per game, and beside them the
+// devices' kept runs with their records and the records of the global bests. Many service processes
+// can share one Redis; a submission is one script, so it lands whole or not at all. With sentinels
 // the store writes to the primary they name and follows a failover; with waitReplicas it
 // acknowledges a submission only once that many replicas have it, so a failover loses nothing
 // acknowledged; while the primary is away, boards are read from a replica.
@@ -24,7 +25,11 @@ class RedisStore final : public ScoreStore {
   static std::unique_ptr<RedisStore> Open(const RedisSettings& settings, std::string& error);
   ~RedisStore() override;
 
-  bool Submit(const Submission& submission) override;
+  StoreAnswer Submit(const Submission& submission) override;
+  bool LatestRun(const std::string& gameId, const std::string& playerId,
+                 std::optional<KeptRun>& run) override;
+  bool BestRun(const std::string& gameId, const std::string& playerId,
+               std::optional<std::string>& record) override;
   bool Top(const std::string& gameId, const std::string& board, int limit,
            std::vector<BoardRow>& rows) override;
   // The game's count of submissions, kept in Redis beside the boards, so every process sharing

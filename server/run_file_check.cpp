@@ -3,10 +3,24 @@
 #include <fstream>
 #include <iterator>
 
-#include "rules/run_record.h"
-#include "rules/run_replay.h"
-
 namespace board {
+
+namespace {
+
+std::string RunName(const rabbit::rules::RunRecord& record) {
+  return "run " + std::to_string(record.runNumber) +
+         (record.deviceId.empty() ? "" : " of " + record.deviceId) +
+         (record.fixedSeed ? " (a fixed seed)" : "");
+}
+
+}  // namespace
+
+std::string RefusalLine(const rabbit::rules::RunRecord& record,
+                        const rabbit::rules::ReplayVerdict& verdict) {
+  return "refused: " + verdict.rule + " at level " + std::to_string(verdict.level) +
+         (verdict.move > 0 ? ", move " + std::to_string(verdict.move) : "") + " (" +
+         RunName(record) + ")";
+}
 
 bool VerifyRunFile(const std::string& path, std::string& line) {
   std::ifstream file(path, std::ios::binary);
@@ -26,15 +40,11 @@ bool VerifyRunFile(const std::string& path, std::string& line) {
     return false;
   }
   const rabbit::rules::ReplayVerdict verdict = rabbit::rules::ReplayRun(record, record.runSeed());
-  const std::string run = "run " + std::to_string(record.runNumber) +
-                          (record.deviceId.empty() ? "" : " of " + record.deviceId) +
-                          (record.fixedSeed ? " (a fixed seed)" : "");
   if (!verdict.valid) {
-    line = "refused: " + verdict.rule + " at level " + std::to_string(verdict.level) +
-           (verdict.move > 0 ? ", move " + std::to_string(verdict.move) : "") + " (" + run + ")";
+    line = RefusalLine(record, verdict);
     return false;
   }
-  line = "verified score " + std::to_string(verdict.levelsCleared) + " (" + run + ", " +
+  line = "verified score " + std::to_string(verdict.levelsCleared) + " (" + RunName(record) + ", " +
          (verdict.fell ? "fell on level " + std::to_string(verdict.levelsCleared + 1)
                        : "ended after level " + std::to_string(verdict.levelsCleared)) +
          ")";

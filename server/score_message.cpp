@@ -26,7 +26,8 @@ std::optional<int> ReadScore(std::string_view text) {
   return static_cast<int>(value);
 }
 
-// 8-4-4-4-12 hexadecimal digits.
+}  // namespace
+
 bool IsUuid(std::string_view text) {
   if (text.size() != 36) return false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -35,8 +36,6 @@ bool IsUuid(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 bool IsUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {

@@ -16,6 +16,9 @@ namespace board {
 std::optional<Submission> ReadScoreMessage(std::string_view message, std::string_view gameId,
                                            size_t maxNameBytes, std::string& error);
 
+// True for a device id's form: 8-4-4-4-12 hexadecimal digits.
+bool IsUuid(std::string_view text);
+
 // True when text is well-formed UTF-8: no stray or missing continuation bytes, no overlong
 // forms, no surrogates, nothing past U+10FFFF.
 bool IsUtf8(std::string_view text);

@@ -25,7 +25,11 @@ class SqliteStore final : public ScoreStore {
   static std::unique_ptr<SqliteStore> Open(const SqliteSettings& settings, std::string& error);
   ~SqliteStore() override;
 
-  bool Submit(const Submission& submission) override;
+  StoreAnswer Submit(const Submission& submission) override;
+  bool LatestRun(const std::string& gameId, const std::string& playerId,
+                 std::optional<KeptRun>& run) override;
+  bool BestRun(const std::string& gameId, const std::string& playerId,
+               std::optional<std::string>& record) override;
   bool Top(const std::string& gameId, const std::string& board, int limit,
            std::vector<BoardRow>& rows) override;
   // One count for every board, moved by each committed batch: this process is the file's one
@@ -38,7 +42,10 @@ class SqliteStore final : public ScoreStore {
 
   struct Pending;
   void CommitLoop();
-  bool Write(const std::vector<Pending*>& batch);
+  // The batch in one transaction, with each submission's answer; false when it did not land.
+  bool Write(const std::vector<Pending*>& batch, std::vector<StoreAnswer>& answers);
+  bool SaveScore(const Submission& submission);
+  bool SaveRun(const Submission& submission);
 
   std::unique_ptr<SqliteConnection> writer_;  // used by the commit thread alone
   std::mutex queueMutex_;

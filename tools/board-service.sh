@@ -26,7 +26,9 @@ board_prepare() {
   "certFile": "board-cert.pem",
   "keyFile": "board-key.pem",
   "store": "sqlite",
-  "sqlite": { "path": "board.sqlite3", "synchronous": "full" }
+  "sqlite": { "path": "board.sqlite3", "synchronous": "full" },
+  "requireRecord": true,
+  "allowFixedSeeds": false
 }
 SETTINGS
   fi

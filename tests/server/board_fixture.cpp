@@ -61,6 +61,11 @@ void BoardFixture::SetUp() {
   settings_.certFile = folder_.path() + "/board-cert.pem";
   settings_.keyFile = folder_.path() + "/board-key.pem";
   settings_.sqlite.path = folder_.path() + "/board.sqlite3";
+  // The tests of the boards themselves submit bare signed messages, as many as they like; the
+  // tests of verified runs and of the limits set these back.
+  settings_.requireRecord = false;
+  settings_.limits.deviceSubmitsPerMinute = 0;
+  settings_.limits.addressSubmitsPerMinute = 0;
   if (GetParam() == StoreKind::kRedis) {
     const std::string redisFolder = folder_.path() + "/redis";
     fs::create_directory(redisFolder);
@@ -102,6 +107,8 @@ pid_t BoardFixture::SpawnService() {
       {"certFile", settings_.certFile},
       {"keyFile", settings_.keyFile},
       {"store", settings_.store},
+      {"requireRecord", settings_.requireRecord},
+      {"allowFixedSeeds", settings_.allowFixedSeeds},
       {"sqlite", {{"path", settings_.sqlite.path}, {"synchronous", settings_.sqlite.synchronous}}},
       {"redis", {{"port", settings_.redis.port}}},
       {"limits",
@@ -109,7 +116,9 @@ pid_t BoardFixture::SpawnService() {
         {"readTimeoutSeconds", limits.readTimeoutSeconds},
         {"idleTimeoutSeconds", limits.idleTimeoutSeconds},
         {"maxConnections", limits.maxConnections},
-        {"maxConnectionsPerAddress", limits.maxConnectionsPerAddress}}}};
+        {"maxConnectionsPerAddress", limits.maxConnectionsPerAddress},
+        {"deviceSubmitsPerMinute", limits.deviceSubmitsPerMinute},
+        {"addressSubmitsPerMinute", limits.addressSubmitsPerMinute}}}};
   std::ofstream(settingsFile) << settings.dump();
   char* argv[] = {const_cast<char*>(RR_BOARD_BINARY),
                   const_cast<char*>("serve"),

@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "board_fixture.h"
+#include "recorded_runs.h"
+#include "rules/run_record.h"
 
 extern char** environ;
 
@@ -119,10 +121,17 @@ TEST_F(BoardLocal, FirstRunSetsUpTheServiceAndTheGamesSettings) {
     std::string error;
     const auto signer = GameSigner::FromXmlFile(settings["privateKeyFile"], error);
     ASSERT_TRUE(signer) << error;
+    // The local board takes a run as the game sends it: the message and the run's record.
     const std::string message = Message(3, "Local", "US", DeviceId(1));
-    const auto submitted = client->Get(SubmitTarget(message, signer->Sign(message)).c_str());
+    const std::string target = SubmitTarget(message, signer->Sign(message));
+    const auto submitted =
+        client->Post(target, rabbit::rules::EncodeRunRecord(PlayedRun(DeviceId(1), 1, 3, true)),
+                     "application/octet-stream");
     ASSERT_TRUE(submitted);
-    EXPECT_EQ(200, submitted->status);
+    EXPECT_EQ(200, submitted->status) << submitted->body;
+    const auto bare = client->Get(target.c_str());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(403, bare->status) << "a score without its record";
   });
 
   RunOnce([&](const nlohmann::json& settings) {

@@ -115,12 +115,16 @@ TEST_P(HttpLimits, DeadlinesDropSlowAndIdleClients) {
   EXPECT_EQ("{}", Board("global").dump()) << "nothing of the slow submission is stored";
 }
 
-// Bodies over the cap and heads too large are refused as such, and the connection closes.
+// Bodies over the cap and heads too large are refused as such, and the connection closes. A
+// submission's body carries a run record, so its cap is the record's (and a byte, so that the
+// record's reader can say what is wrong with one a byte too long).
 TEST_P(HttpLimits, OversizedRequestsAreRefused) {
   settings().limits.maxBodyBytes = 64;
   StartService();
   const std::pair<std::string, int> cases[] = {
-      {Request("POST", "/submit", "Content-Length: 65\r\n") + std::string(65, 'x'), 413},
+      {Request("POST", "/country", "Content-Length: 65\r\n") + std::string(65, 'x'), 413},
+      {Request("POST", "/submit", "Content-Length: 1048578\r\n"), 413},
+      {Request("POST", "/submit", "Transfer-Encoding: chunked\r\n") + "100002\r\n", 413},
       {Request("GET", "/country", "X-Padding: " + std::string(9000, 'p') + "\r\n"), 431},
       {"NOT HTTP AT ALL\r\n\r\n", 400},
   };

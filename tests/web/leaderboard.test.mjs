@@ -40,6 +40,8 @@ async function startBoard() {
     gameId: GAME_ID, host: '127.0.0.1', port: 0, publicKeyFile: 'board-public.pem',
     certFile: 'board-cert.pem', keyFile: 'board-key.pem', store: 'sqlite',
     sqlite: { path: 'board.sqlite3', synchronous: 'normal' },
+    // The page submits its bare signed message.
+    requireRecord: false,
   }));
   const portFile = join(folder, 'port');
   const child = spawn(program, ['serve', join(folder, 'board.json'), '--port-file', portFile]);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "rules/run_record.h"
+
+namespace board {
+
+// A careful player's run on a device, for the service's tests and benchmark: each road walked
+// with the keyboard half a second a hop from the moment it is handed over, `levels` of them;
+// then, with `fallAfter`, a step into the water on the next level.
+rabbit::rules::RunRecord PlayedRun(const std::string& deviceId, std::uint64_t runNumber, int levels,
+                                   bool fallAfter);
+
+// The run as it stood when its level `level` was cleared: its levels up to that one.
+rabbit::rules::RunRecord UpToLevel(rabbit::rules::RunRecord run, int level);
+
+}  // namespace board
