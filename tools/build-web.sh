@@ -29,7 +29,7 @@ cp web/index.html web/app.js web/manifest.webmanifest "$out/"
 # The page's own files, fetched when first needed: the pictures (SVG, rasterised by the browser),
 # the sounds and the font. Laid anew each build, so nothing removed from data/ lingers.
 rm -rf "$out/art" "$out/sounds" "$out/fonts"
-(cd data && find art sounds -type f \( -name '*.svg' -o -name '*.ogg' \) -print0 |
+(cd data && find art sounds -type f \( -name '*.svg' -o -name '*.ogg' -o -name '*.mp3' \) -print0 |
   xargs -0 cp --parents -t "$out")
 font="$(find /usr/share/fonts/truetype/comfortaa -name Comfortaa-Bold.ttf | head -n 1)"
 if [[ -z "$font" ]]; then
@@ -90,6 +90,24 @@ kind=page sizes index.html manifest.webmanifest icons/icon-192.png
 kind=data sizes rabbit-road.data
 mapfile -t pictures < <(printf '%s\n' "${assets[@]}" | grep '^art/')
 kind=art sizes "${pictures[@]}"
-mapfile -t sounds < <(printf '%s\n' "${assets[@]}" | grep '^sounds/')
-kind=sounds sizes "${sounds[@]}"
+mapfile -t sounds < <(printf '%s\n' "${assets[@]}" | grep '^sounds/.*\.ogg$')
+kind="sounds (Ogg)" sizes "${sounds[@]}"
+mapfile -t sounds < <(printf '%s\n' "${assets[@]}" | grep '^sounds/.*\.mp3$')
+kind="sounds (MP3)" sizes "${sounds[@]}"
 kind=fonts sizes fonts/game.woff2
+
+# A phone's first visit downloads what the service worker keeps, with the sounds in one form:
+# within 1 MB gzipped in either form.
+limit=1000000
+for form in ogg mp3; do
+  packed=0
+  for file in "${cached[@]}" sw.js; do
+    if [[ "$file" == sounds/* && "$file" != *."$form" ]]; then continue; fi
+    packed=$((packed + $(gzip -9 -c "$out/$file" | wc -c)))
+  done
+  printf 'build-web: first visit with %s sounds: %d bytes gzipped\n' "$form" "$packed"
+  if ((packed > limit)); then
+    echo "build-web: a first visit with $form sounds is over $limit bytes gzipped" >&2
+    exit 1
+  fi
+done

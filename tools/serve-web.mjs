@@ -99,8 +99,9 @@ async function serveSettings(leaderboard, response) {
 
 // Resolves with { server, url } once listening. Paths never leave `folder`. `leaderboard`:
 // { gameId, keyFile } of the page's settings; `board`: { url, ca } of the service behind
-// /board/; `tls`: { cert, key } to serve HTTPS.
-export function serve(folder, { host = '127.0.0.1', port = 0, leaderboard, board, tls } = {}) {
+// /board/; `tls`: { cert, key } to serve HTTPS; `pageHead`: markup put first in the page's head
+// (the tests' watch on the console).
+export function serve(folder, { host = '127.0.0.1', port = 0, leaderboard, board, tls, pageHead } = {}) {
   const base = resolve(folder);
   const handle = async (request, response) => {
     let path;
@@ -128,7 +129,10 @@ export function serve(folder, { host = '127.0.0.1', port = 0, leaderboard, board
       return;
     }
     try {
-      const [body, facts] = await Promise.all([readFile(file), stat(file)]);
+      let [body, facts] = await Promise.all([readFile(file), stat(file)]);
+      if (pageHead && file === join(base, 'index.html')) {
+        body = Buffer.from(String(body).replace('<head>', `<head>${pageHead}`));
+      }
       // A validator: fetched again unchanged (the service worker caching what the page has
       // just loaded), a file is answered "not modified", without its body.
       const tag = `"${facts.size}-${Math.round(facts.mtimeMs)}"`;

@@ -38,11 +38,12 @@ var font = new FontFace('RabbitRoadFont', 'url(fonts/game.woff2)').load().then(f
 // are asked for now, so that they download with the program and decode while it compiles, and
 // the game starts once they are in: its first frame has them. The rest follow in the
 // background once the game is shown.
-var FIRST_SCREEN = ['home/backdrop.svg', 'home/rabbit_idle.svg', 'home/sparkle.svg',
-  'home/carrot.svg', 'ui/title_banner.svg', 'ui/button_play.svg', 'ui/button_sound_on.svg',
-  'ui/button_leaderboard.svg', 'ui/button_name.svg', 'ui/comic_locked.svg',
-  'ui/comic_cover_1.svg', 'ui/comic_cover_2.svg', 'ui/comic_cover_3.svg',
-  'ui/comic_cover_4.svg', 'ui/comic_cover_5.svg', 'ui/comic_cover_6.svg'];
+var FIRST_SCREEN = ['home/backdrop.svg', 'home/backdrop_side.svg', 'home/rabbit_idle.svg',
+  'home/sparkle.svg', 'home/carrot.svg', 'ui/title_banner.svg', 'ui/button_play.svg',
+  'ui/button_sound_on.svg', 'ui/button_leaderboard.svg', 'ui/button_name.svg',
+  'ui/comic_locked.svg', 'ui/comic_cover_1.svg', 'ui/comic_cover_2.svg',
+  'ui/comic_cover_3.svg', 'ui/comic_cover_4.svg', 'ui/comic_cover_5.svg',
+  'ui/comic_cover_6.svg'];
 var pictures = { loading: {}, files: [], decoded: {} };
 
 // Settles when the picture is decoded, or known to be missing.
@@ -73,8 +74,22 @@ var box = canvas.getBoundingClientRect();
 canvas.width = Math.round(box.width * window.devicePixelRatio);
 canvas.height = Math.round(box.height * window.devicePixelRatio);
 
+// Every sound comes as Ogg Vorbis and as MP3: only the form this browser says it plays is
+// fetched (Safari decodes Ogg only since 18.4). A sound that fails to decode all the same turns
+// the game to the other form (onSoundForm).
+function soundForm() {
+  var probe = document.createElement('audio');
+  var plays = function (type) { return probe.canPlayType && probe.canPlayType(type) !== ''; };
+  return plays('audio/ogg; codecs="vorbis"') || !plays('audio/mpeg') ? 'ogg' : 'mp3';
+}
+
 var Module = {
   canvas: canvas,
+  soundForm: soundForm(),
+  onSoundForm: function (form) {
+    Module.soundForm = form;
+    if (workerRegistered) registerWorker();
+  },
   art: pictures.decoded,
   requestPicture: requestPicture,
   print: function (line) { console.log(line); },
@@ -181,12 +196,18 @@ function startGame(loaded) {
 }
 
 // The first screen is up: offline play and the pictures it did not need can be seen to now.
+// The worker keeps the sounds of the form the page plays; a change of form installs it anew.
+var workerRegistered = false;
+function registerWorker() {
+  if (!('serviceWorker' in navigator)) return;
+  workerRegistered = true;
+  navigator.serviceWorker.register('sw.js?sounds=' + Module.soundForm).catch(function (error) {
+    console.warn('rabbit-road: no offline play: ' + error);
+  });
+}
+
 function afterFirstFrame() {
-  if ('serviceWorker' in navigator) {
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
-      console.warn('rabbit-road: no offline play: ' + error);
-    });
-  }
+  registerWorker();
   // Saves and best scores should outlive the browser's clean-ups of site data.
   if (navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().catch(function () {});

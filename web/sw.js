@@ -3,8 +3,14 @@
 // version (a digest of the files) and the file list below.
 'use strict';
 
-var CACHE = 'rabbit-road-@VERSION@';
-var FILES = [@FILES@];
+// Each sound is built as Ogg and as MP3; the page says which form it plays (sw.js?sounds=mp3),
+// and only that one is kept.
+var SOUND_FORM = new URL(self.location.href).searchParams.get('sounds') === 'mp3' ? 'mp3' : 'ogg';
+var CACHE = 'rabbit-road-@VERSION@-' + SOUND_FORM;
+var FILES = [@FILES@].filter(function (file) {
+  var sound = /^sounds\/.*\.(ogg|mp3)$/.exec(file);
+  return !sound || sound[1] === SOUND_FORM;
+});
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {

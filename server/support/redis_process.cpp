@@ -133,8 +133,21 @@ bool RedisProcess::Launch(std::string& error) {
 
 void RedisProcess::StopWith(int signal) {
   if (pid_ <= 0) return;
-  kill(pid_, signal);
+  // A server refuses SIGTERM while it writes its first append-only file (a replica just after
+  // its first sync does) and does not try again by itself: ask again each half second, and end
+  // it at last with SIGKILL so a test never waits on it for good.
   int status = 0;
+  for (int tries = 0; signal != SIGKILL && tries < 40; ++tries) {
+    kill(pid_, signal);
+    for (int poll = 0; poll < 50; ++poll) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  kill(pid_, SIGKILL);
   waitpid(pid_, &status, 0);
   pid_ = -1;
 }

@@ -1,14 +1,16 @@
 #include "online/leaderboard_entry_script.h"
 
 #include <cmath>
+
 #include "online/display_text.h"
 #include "online/flag_images.h"
 #include "online/leaderboard_script.h"
 #include "online/leaderboard_scroll_script.h"
-
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/device/device_info.h"
+#include "platform/render/picture_loads.h"
+#include "platform/render/sprite_catalog.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 
@@ -37,6 +39,38 @@ void LeaderboardEntryScript::SetData(int rank, const std::string& name, int scor
   }
   textName.With([&nameText](engine::UIText& text) { text.SetText(nameText); });
   textScore.With([&scoreText](engine::UIText& text) { text.SetText(scoreText); });
+  WaitForFlag();
+}
+
+// The flag is asked for with the answer, not when the row is first drawn: no row shows with a
+// blank where its flag pops in a moment later.
+void LeaderboardEntryScript::WaitForFlag() {
+  engine::PictureLoads* loads = world().pictureLoads();
+  const engine::UIImage* flag = imageFlag.Get();
+  if (!loads || !flag || !flag->enabled() || flag->sprite().empty()) return;
+  const engine::SpriteInfo* info = world().spriteCatalog().Find(flag->sprite());
+  if (!info || loads->Request(info->file) != engine::PictureState::Loading) return;
+  awaitedFlag_ = info->file;
+  ShowRow(false);
+}
+
+void LeaderboardEntryScript::Update() {
+  if (awaitedFlag_.empty()) return;
+  engine::PictureLoads* loads = world().pictureLoads();
+  if (loads && loads->Request(awaitedFlag_) == engine::PictureState::Loading) return;
+  awaitedFlag_.clear();
+  ShowRow(true);
+}
+
+void LeaderboardEntryScript::ShowRow(bool shown) {
+  if (auto* background = gameObject().GetComponent<engine::UIImage>()) {
+    background->SetEnabled(shown);
+  }
+  for (const engine::Ref<engine::UIElement>& part :
+       {engine::Ref<engine::UIElement>(textName), engine::Ref<engine::UIElement>(textScore),
+        engine::Ref<engine::UIElement>(imageFlag)}) {
+    part.With([shown](engine::UIElement& element) { element.gameObject().SetActive(shown); });
+  }
 }
 
 LeaderboardScrollScript* LeaderboardEntryScript::List() const {

@@ -31,15 +31,20 @@ class LeaderboardEntryScript : public engine::Component {
 
   void SetData(int rank, const std::string& name, int score, const std::string& region,
                const std::string& playerId);
+  // A row shows once its flag is in hand or is known not to come; until then it is hidden.
+  void Update() override;
 
   // The row's button: a finger went down on it, and lifted over it.
   void OnPressed();
   void OnTapped();
 
  private:
+  void WaitForFlag();
+  void ShowRow(bool shown);
   // The list the row scrolls in: a finger that scrolled it made no tap.
   LeaderboardScrollScript* List() const;
 
+  std::string awaitedFlag_;  // the flag's picture file the row waits for; empty: shown
   std::string name_;
   std::string playerId_;
   float scrollAtPress_ = 0;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/backdrop_sides.h"
 #include "game/rescued_carrot_controller.h"
 #include "platform/anim/sprite_animator.h"
 #include "platform/core/game_object.h"
@@ -75,7 +76,22 @@ void BuildHomeBeach(World& world) {
   camera.orthographicSize = home::kCameraHalfHeight;
   camera.backgroundColor = home::kSkyColor;
 
-  AddSprite(world.CreateObject("Backdrop"), "home/backdrop", home::kLayerBackdrop);
+  GameObject& backdrop = world.CreateObject("Backdrop");
+  AddSprite(backdrop, "home/backdrop", home::kLayerBackdrop);
+  auto& sides = backdrop.AddComponent<BackdropSides>();
+  sides.view = &camera;
+  sides.pieceWidth = home::kBackdropWidth;
+  for (int ring = 1; ring <= home::kBackdropSideRings; ++ring) {
+    for (const float side : {-1.0f, 1.0f}) {
+      GameObject& piece = world.CreateObject("BackdropSide", &backdrop);
+      piece.transform().SetPosition({side * home::kBackdropWidth * static_cast<float>(ring), 0, 0});
+      // A little wider than its place and drawn over the piece inside it: each seam's soft
+      // edge is covered by the same colours, never left over the camera's.
+      AddSprite(piece, "home/backdrop_side", home::kLayerBackdrop).sortingOrder = ring;
+      piece.SetActive(false);
+      sides.pieces.push_back(&piece);
+    }
+  }
 
   // The walls and floor stand where the screen's edges are; the pile places them at its start.
   GameObject& pile = world.CreateObject("RescuedCarrots");

@@ -9,6 +9,9 @@ namespace rabbit::home {
 
 // The camera shows the backdrop whole on the reference phone: 3.9 × 8.44 units.
 inline constexpr float kCameraHalfHeight = 4.22f;
+inline constexpr float kBackdropWidth = 3.9f;
+// Side pieces of the backdrop on each side, for screens up to 3.2 times as wide as tall.
+inline constexpr int kBackdropSideRings = 3;
 inline constexpr engine::Color kSkyColor{0.55f, 0.83f, 0.96f, 1};
 
 // The beach's flat top stands this far above the bottom of the screen: the carrots' floor.

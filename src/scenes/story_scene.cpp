@@ -36,6 +36,9 @@ constexpr float kPanelsHeight = 690;  // above the continue button
 constexpr float kFirstPanelDelay = 0.3f;
 constexpr float kPanelInterval = 1.0f;
 constexpr float kContinueDelay = 2.5f;
+// Paper beside the page on each side, for screens up to five phones wide.
+constexpr int kPageSideRings = 2;
+constexpr float kPageSideOverlap = 4;  // reference pixels
 
 void BuildPanel(World& world, GameObject& page, DelayedFunctionCaller& reveal,
                 const StoryPanel& panel, Vec2 size, float top) {
@@ -85,7 +88,23 @@ void BuildStoryScene(World& world) {
   cameraObject.transform().SetPosition({0, 0, -10});
   cameraObject.AddComponent<engine::Camera>().backgroundColor = kPaperColor;
 
-  AddImage(world, "StoryPage", nullptr, "story/page", kFill);
+  // The page as the phone shows it, whole and in the middle; on a wider screen its paper and
+  // sea go on to the sides.
+  const Vec2 reference = world.canvasReference();
+  engine::UIImage& page = AddImage(world, "StoryPage", nullptr, "story/page",
+                                   {kAnchorCenter, kAnchorCenter, {0, 0}, reference});
+  for (int ring = 1; ring <= kPageSideRings; ++ring) {
+    for (const float side : {-1.0f, 1.0f}) {
+      // A little wider than its place, over the piece inside it: the seams' soft edges fall on
+      // paper.
+      AddImage(world, "StoryPageSide", &page.gameObject(), "story/page_side",
+               {kAnchorCenter,
+                kAnchorCenter,
+                {side * reference.x * static_cast<float>(ring), 0},
+                {reference.x + kPageSideOverlap, reference.y}})
+          .raycastTarget = false;
+    }
+  }
 
   GameObject& story = world.CreateObject("Story");
   auto& book = story.AddComponent<engine::UIElement>();

@@ -1,5 +1,6 @@
-// The engine's sound channels drive SDL_mixer's: plays, stops, volumes, loops, and clips that
-// cannot be read are reported once and end at once.
+// The engine's sound channels drive the player: a loop on the mixer's music stream, a one-shot
+// on a voice of its own, volumes, stops that free the stream once it has leaned out, and clips
+// that cannot be read reported once and ended at once.
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
@@ -47,8 +48,17 @@ class SdlAudio : public ::testing::Test {
     scene.Step(2);
   }
 
-  bool MixerPlaying(engine::AudioMixer::ChannelId id) {
-    return Mix_Playing(static_cast<int>(id)) != 0;
+  const engine::sdl::AudioPlayer& player() const { return scene.backend.audio(); }
+  bool OnAVoice(engine::AudioMixer::ChannelId id) const {
+    return player().Sounding(id) && !player().Streamed(id);
+  }
+  // A stopped stream is halted once it has leaned out, a few milliseconds of the device's own
+  // time; the frames go on meanwhile.
+  void StepUntilTheStreamIsFree() {
+    for (int i = 0; i < 2000 && Mix_PlayingMusic(); ++i) {
+      SDL_Delay(1);
+      scene.Step();
+    }
   }
 
   SdlTestWorld scene;
@@ -56,50 +66,56 @@ class SdlAudio : public ::testing::Test {
 };
 
 TEST_F(SdlAudio, PlaysAtTheChannelsVolumeAndHaltsWhenStopped) {
-  // A looping clip is music and plays on the mixer's music stream; a one-shot on its channel.
+  // A looping clip is music and plays on the mixer's music stream; a one-shot on a voice.
   const auto music = mixer.CreateChannel();
   const auto hop = mixer.CreateChannel();
   mixer.Play(music, "sounds/hop.wav", true, 0.5f);
   mixer.Play(hop, "sounds/hop.wav", false, 1);
   scene.Step();
   EXPECT_TRUE(Mix_PlayingMusic());
-  EXPECT_FALSE(MixerPlaying(music));
-  EXPECT_TRUE(MixerPlaying(hop));
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
-  EXPECT_EQ(Mix_Volume(static_cast<int>(hop), -1), MIX_MAX_VOLUME);
+  EXPECT_TRUE(player().Streamed(music));
+  EXPECT_TRUE(OnAVoice(hop));
+  EXPECT_EQ(player().Volume(music), 0.5f);
+  EXPECT_EQ(player().Volume(hop), 1.0f);
 
   mixer.SetVolume(music, 0.25f);
   mixer.Stop(hop);
   scene.Step();
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+  EXPECT_EQ(player().Volume(music), 0.25f);
   EXPECT_TRUE(Mix_PlayingMusic());
-  EXPECT_FALSE(MixerPlaying(hop));
+  EXPECT_FALSE(player().Sounding(hop));
   EXPECT_TRUE(mixer.channels()[music].playing);
 
   mixer.Stop(music);
   scene.Step();
+  EXPECT_FALSE(player().Sounding(music));
+  StepUntilTheStreamIsFree();
   EXPECT_FALSE(Mix_PlayingMusic());
   EXPECT_TRUE(scene.log.errors().empty());
 }
 
-TEST_F(SdlAudio, ASecondLoopWhileTheMusicPlaysTakesAChannelAndTheStreamIsFreedWhenItStops) {
+TEST_F(SdlAudio, ASecondLoopWhileTheMusicPlaysTakesAVoiceAndTheStreamIsFreedWhenItStops) {
   const auto first = mixer.CreateChannel();
   const auto second = mixer.CreateChannel();
   mixer.Play(first, "sounds/hop.wav", true, 1);
   mixer.Play(second, "sounds/hop.wav", true, 0.5f);
   scene.Step();
-  EXPECT_TRUE(Mix_PlayingMusic());
-  EXPECT_TRUE(MixerPlaying(second));
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
-  EXPECT_EQ(Mix_Volume(static_cast<int>(second), -1), MIX_MAX_VOLUME / 2);
+  EXPECT_TRUE(player().Streamed(first));
+  EXPECT_TRUE(OnAVoice(second));
+  EXPECT_EQ(player().Volume(first), 1.0f);
+  EXPECT_EQ(player().Volume(second), 0.5f);
 
-  // The first stops; the second, played again, now streams at its own volume.
+  // The first stops; the second, played again, streams at its own volume once the first has
+  // leaned out, and not before.
   mixer.Stop(first);
   mixer.Play(second);
   scene.Step();
+  EXPECT_FALSE(player().Sounding(second));
+  StepUntilTheStreamIsFree();
+  scene.Step();
   EXPECT_TRUE(Mix_PlayingMusic());
-  EXPECT_FALSE(MixerPlaying(second));
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_TRUE(player().Streamed(second));
+  EXPECT_EQ(player().Volume(second), 0.5f);
   EXPECT_TRUE(mixer.channels()[second].playing);
 }
 
@@ -109,10 +125,10 @@ TEST_F(SdlAudio, PlayingAgainRestartsAfterAStop) {
   scene.Step();
   mixer.Stop(hop);
   scene.Step();
-  ASSERT_FALSE(MixerPlaying(hop));
+  ASSERT_FALSE(player().Sounding(hop));
   mixer.Play(hop, "sounds/hop.wav", false, 1);
   scene.Step();
-  EXPECT_TRUE(MixerPlaying(hop));
+  EXPECT_TRUE(OnAVoice(hop));
 }
 
 TEST_F(SdlAudio, AClipThatCannotBeReadLogsOnceAndEndsAtOnce) {
@@ -129,7 +145,7 @@ TEST_F(SdlAudio, AClipThatCannotBeReadLogsOnceAndEndsAtOnce) {
     mixer.Play(channel, c.clip, false, 1);
     scene.Step();
     EXPECT_FALSE(mixer.channels()[channel].playing);
-    EXPECT_FALSE(MixerPlaying(channel));
+    EXPECT_FALSE(player().Sounding(channel));
     mixer.Play(channel, c.clip, false, 1);
     scene.Step(2);
     ASSERT_EQ(scene.log.LinesStartingWith("AudioPlayer:").size(), 1u);

@@ -216,6 +216,30 @@ async function faultyBoard() {
   };
 }
 
+test('board rows with accented capitals and a tall script come with their flags, all asked for with the answer',
+  async () => {
+    const { server, url } = await serve(webFolder, { leaderboard: { gameId: GAME_ID, keyFile: board.keyFile } });
+    const { context, page, requests, watched } = await namedPhone(browser);
+    const rows = { a: ['Émile', 'fr', 41], b: ['ÅSA ÖBERG', 'se', 33], c: ['Ổ Ậ Ữ Ḗ', 'vn', 27],
+      d: ['Çelik Ğüneş', 'tr', 19], e: ['ཀྲྀ་ཤིས', 'bt', 12] };
+    const answer = Object.fromEntries(Object.entries(rows)
+      .map(([id, [name, region, score]]) => [id, { name, region, score }]));
+    await page.route('**/board/country', (route) => route.fulfill({ json: { country: 'de' } }));
+    await page.route('**/board/leaderboard?*', (route) => route.fulfill({ json: answer }));
+    try {
+      await openGame(page, url);
+      await openBoards(page);
+      const flags = ['bt', 'de', 'fr', 'se', 'tr', 'vn'].map((code) => `/flags/${code}.svg`);
+      await waitFor('every row\'s flag', () => flags.every((flag) => requests.includes(flag)));
+      await page.waitForTimeout(1500);  // the panel's opening and the flags' decoding
+      await screenshot(page, 'leaderboard-accents.png');
+      assert.deepEqual(watched.errors, []);
+    } finally {
+      await context.close();
+      server.close();
+    }
+  });
+
 test('a board call that times out, an answer too large or a country answer that is no JSON is one clear line, and the game goes on',
   async () => {
     const faulty = await faultyBoard();

@@ -1,7 +1,8 @@
 // How the page starts: the cover lifts on a frame that shows the home screen with its pictures,
 // never a blank canvas, and the page fetched every one of them ahead; a picture that cannot be
 // had holds nothing up; without WebGL the cover says so; and after the first visit every
-// picture, sound and the font come from the service worker's cache, used or not.
+// picture, sound (in the form the browser plays) and the font come from the service worker's
+// cache, used or not.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
@@ -111,7 +112,11 @@ test('after the first visit, every picture, sound and the font are there offline
     await openGameThenGoOffline(page);
     await page.reload();
     await waitForFrames(page, 5);
-    const files = [...filesUnder('art'), ...filesUnder('sounds'), ...filesUnder('fonts')];
+    // Each sound in the form this browser plays; the other is never fetched.
+    const form = await page.evaluate(() => window.rabbitRoad.soundForm());
+    const sounds = filesUnder('sounds').filter((file) => file.endsWith(`.${form}`));
+    assert.ok(sounds.length > 0, `sounds as ${form}`);
+    const files = [...filesUnder('art'), ...sounds, ...filesUnder('fonts')];
     assert.ok(files.length > 50, `the build's pictures and sounds: ${files.length}`);
     const missing = await page.evaluate((names) => Promise.all(names.map((name) => fetch(name)
       .then((response) => (response.ok ? null : `${name}: ${response.status}`), () => name)))

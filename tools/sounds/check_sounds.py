@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Checks the game's sounds as they will be heard: each Ogg file in the folder is decoded by sox
-and measured. Prints length, peak and loudness per file and fails when a file is missing, the
-set is too large, a peak comes within 1 dB of full scale, an effect starts or ends on a click,
-or a music loop jumps where its end meets its start.
+"""Checks the game's sounds as they will be heard: each sound's Ogg file (decoded by sox) and its
+MP3 file (decoded by lame, which drops the samples its encoder added at both ends, as browsers
+do) are measured. Prints length, peak and loudness per file and fails when a file is missing,
+either set is too large, a peak comes within 1 dB of full scale, an effect starts or ends on a
+click, a music loop jumps where its end meets its start, or the two forms of a sound differ in
+length.
 
     tools/sounds/check_sounds.py [SOUNDS_FOLDER]"""
 
@@ -10,6 +12,7 @@ import math
 import os
 import subprocess
 import sys
+import tempfile
 
 MUSIC = ["music_home", "music_story"]
 EFFECTS = ["step_up", "step_down", "step_left", "step_right", "win", "win_or_loose",
@@ -26,12 +29,20 @@ ONSET_DB, ONSET_SECONDS = -15.0, 0.0005
 TAIL_DB, TAIL_SECONDS = -50.0, 0.002
 
 
+FORMS = ["ogg", "mp3"]
+
+
 def decode(path):
     """The file's samples as floats, mono, at the file's own rate."""
-    raw = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-"],
-                         check=True, capture_output=True).stdout
-    rate = int(subprocess.run(["soxi", "-r", path], check=True, capture_output=True,
-                              text=True).stdout)
+    with tempfile.TemporaryDirectory() as scratch:
+        if path.endswith(".mp3"):
+            wav = os.path.join(scratch, "decoded.wav")
+            subprocess.run(["lame", "--quiet", "--decode", path, wav], check=True)
+            path = wav
+        raw = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1",
+                              "-"], check=True, capture_output=True).stdout
+        rate = int(subprocess.run(["soxi", "-r", path], check=True, capture_output=True,
+                                  text=True).stdout)
     count = len(raw) // 2
     values = memoryview(raw).cast("h")
     return [values[i] / 32768 for i in range(count)], rate
@@ -62,46 +73,60 @@ def longest_silence(samples):
     return min(longest, len(samples))
 
 
+def check(file, is_music, samples, rate, size):
+    """Prints one file's figures and gives its faults."""
+    faults = []
+    length = len(samples) / rate
+    peak = max(abs(s) for s in samples)
+    rms = math.sqrt(sum(s * s for s in samples) / len(samples))
+    print(f"{file:18} {size:7} {length:8.3f} {db(peak):8.2f} {db(rms):7.2f}")
+    if db(peak) >= MAX_PEAK_DB:
+        faults.append(f"{file}: peak {db(peak):.2f} dBFS is not below {MAX_PEAK_DB}")
+    if is_music:
+        if not MUSIC_SECONDS[0] <= length <= MUSIC_SECONDS[1]:
+            faults.append(f"{file}: {length:.1f} s is outside {MUSIC_SECONDS}")
+        silence = longest_silence(samples) / rate
+        if silence > MUSIC_LONGEST_SILENCE:
+            faults.append(f"{file}: falls silent for {silence * 1000:.0f} ms")
+        jump = seam_jump(samples)
+        if jump > 1.0:
+            faults.append(f"{file}: the loop's seam jumps {jump:.2f}x its neighbours")
+    else:
+        onset = samples[:int(ONSET_SECONDS * rate)]
+        tail = samples[-int(TAIL_SECONDS * rate):]
+        for where, part, limit in (("first sample", samples[:1], FIRST_SAMPLE_DB),
+                                   ("onset", onset, ONSET_DB), ("tail", tail, TAIL_DB)):
+            level = db(max(abs(s) for s in part))
+            if level >= limit:
+                faults.append(f"{file}: {where} at {level:.1f} dBFS clicks")
+    return faults
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "sounds")
     faults = []
-    total = 0
-    print(f"{'sound':14} {'bytes':>7} {'seconds':>8} {'peak dB':>8} {'rms dB':>7}")
+    totals = {form: 0 for form in FORMS}
+    print(f"{'sound':18} {'bytes':>7} {'seconds':>8} {'peak dB':>8} {'rms dB':>7}")
     for name in MUSIC + EFFECTS:
-        path = os.path.join(folder, name + ".ogg")
-        if not os.path.isfile(path):
-            faults.append(f"{name}: missing")
-            continue
-        size = os.path.getsize(path)
-        total += size
-        samples, rate = decode(path)
-        length = len(samples) / rate
-        peak = max(abs(s) for s in samples)
-        rms = math.sqrt(sum(s * s for s in samples) / len(samples))
-        print(f"{name:14} {size:7} {length:8.3f} {db(peak):8.2f} {db(rms):7.2f}")
-        if db(peak) >= MAX_PEAK_DB:
-            faults.append(f"{name}: peak {db(peak):.2f} dBFS is not below {MAX_PEAK_DB}")
-        if name in MUSIC:
-            if not MUSIC_SECONDS[0] <= length <= MUSIC_SECONDS[1]:
-                faults.append(f"{name}: {length:.1f} s is outside {MUSIC_SECONDS}")
-            silence = longest_silence(samples) / rate
-            if silence > MUSIC_LONGEST_SILENCE:
-                faults.append(f"{name}: falls silent for {silence * 1000:.0f} ms")
-            jump = seam_jump(samples)
-            if jump > 1.0:
-                faults.append(f"{name}: the loop's seam jumps {jump:.2f}x its neighbours")
-        else:
-            onset = samples[:int(ONSET_SECONDS * rate)]
-            tail = samples[-int(TAIL_SECONDS * rate):]
-            for where, part, limit in (("first sample", samples[:1], FIRST_SAMPLE_DB),
-                                       ("onset", onset, ONSET_DB), ("tail", tail, TAIL_DB)):
-                level = db(max(abs(s) for s in part))
-                if level >= limit:
-                    faults.append(f"{name}: {where} at {level:.1f} dBFS clicks")
-    print(f"total {total} bytes")
-    if total > MAX_TOTAL_BYTES:
-        faults.append(f"all sounds: {total} bytes is over {MAX_TOTAL_BYTES}")
+        lengths = {}
+        for form in FORMS:
+            file = f"{name}.{form}"
+            path = os.path.join(folder, file)
+            if not os.path.isfile(path):
+                faults.append(f"{file}: missing")
+                continue
+            size = os.path.getsize(path)
+            totals[form] += size
+            samples, rate = decode(path)
+            lengths[form] = len(samples)
+            faults += check(file, name in MUSIC, samples, rate, size)
+        if len(set(lengths.values())) > 1:
+            faults.append(f"{name}: its forms differ in length: {lengths} samples")
+    for form, total in totals.items():
+        print(f"total {form} {total} bytes")
+        if total > MAX_TOTAL_BYTES:
+            faults.append(f"all {form} sounds: {total} bytes is over {MAX_TOTAL_BYTES}")
     for fault in faults:
         print("FAULT " + fault)
     return 1 if faults else 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes Rabbit Road's music and sound effects from nothing but the synthesizer beside this file,
-and encodes them as Ogg Vorbis with sox into data/sounds/.
+and encodes each of them twice into data/sounds/: as Ogg Vorbis with sox, and as MP3 with lame
+for the browsers that decode no Ogg (Safari before 18.4).
 
     tools/sounds/make_sounds.py [OUTPUT_FOLDER]
 
@@ -22,6 +23,10 @@ MUSIC_RMS_DB = -24.0
 EFFECT_PEAK_DB = -4.0
 # A button's tap sits well under the other effects: it answers every press.
 TAP_PEAK_DB = -14.0
+# lame's variable bit rate scale (0 best, 9 smallest) for each Ogg quality used below: the long
+# music loops sit near their Oggs to the ear; the short effects take a finer one, or the codec's
+# noise would make their first samples click.
+MP3_QUALITY = {1: 5, 3: 1}
 
 PLUCK = ((1, 1.0), (2, 0.35), (3, 0.12))
 MARIMBA = ((1, 1.0), (4, 0.22), (10, 0.04))
@@ -199,7 +204,12 @@ def main():
             write_wav(wav, make().normalise(*loudness).samples)
             ogg = os.path.join(folder, name + ".ogg")
             subprocess.run(["sox", wav, "-C", str(quality), ogg], check=True)
-            print(f"{ogg}: {os.path.getsize(ogg)} bytes")
+            # Variable bit rate near the Ogg's quality; lame's header tells a decoder how many
+            # samples of its own it put at both ends, so a loop still meets itself.
+            mp3 = os.path.join(folder, name + ".mp3")
+            subprocess.run(["lame", "--quiet", "-V", str(MP3_QUALITY.get(quality, 1)), wav, mp3], check=True)
+            for encoded in (ogg, mp3):
+                print(f"{encoded}: {os.path.getsize(encoded)} bytes")
 
 
 if __name__ == "__main__":

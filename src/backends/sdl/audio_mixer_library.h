@@ -21,13 +21,9 @@ struct AudioMixerLibrary {
   decltype(&Mix_Quit) Quit = nullptr;
   decltype(&Mix_OpenAudio) OpenAudio = nullptr;
   decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_Playing) Playing = nullptr;
-  decltype(&Mix_Pause) Pause = nullptr;
-  decltype(&Mix_Resume) Resume = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  // The game's own voices are mixed here, on top of the music stream.
+  decltype(&Mix_SetPostMix) SetPostMix = nullptr;
   decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
   decltype(&Mix_FreeChunk) FreeChunk = nullptr;
   // The one music stream, decoded as it plays.
@@ -35,7 +31,6 @@ struct AudioMixerLibrary {
   decltype(&Mix_FreeMusic) FreeMusic = nullptr;
   decltype(&Mix_PlayMusic) PlayMusic = nullptr;
   decltype(&Mix_HaltMusic) HaltMusic = nullptr;
-  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
   decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
   decltype(&Mix_PauseMusic) PauseMusic = nullptr;
   decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;

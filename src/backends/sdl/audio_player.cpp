@@ -17,6 +17,8 @@ constexpr int kBufferSamples = 512;
 // SDL waits out a device's buffer when it closes it. Nobody hears a headless run as it plays,
 // so a short buffer costs nothing there and keeps its exit quick.
 constexpr int kSilentBufferSamples = 128;
+// A ramp takes a buffer or two; a device that has not played them in this long is stuck.
+constexpr int kExitWaitMs = 500;
 
 }  // namespace
 
@@ -24,8 +26,9 @@ AudioPlayer::~AudioPlayer() {
   if (loader_.joinable()) loader_.join();
   if (stage_ != Stage::Closed) SDL_DelEventWatch(&AudioPlayer::OnEvent, this);
   if (open_) {
+    FallSilent();
+    mix_.SetPostMix(nullptr, nullptr);
     mix_.HaltMusic();
-    mix_.HaltChannel(-1);
     for (auto& [name, music] : music_) {
       if (music) mix_.FreeMusic(music);
     }
@@ -36,6 +39,13 @@ AudioPlayer::~AudioPlayer() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   if (mixerStarted_) mix_.Quit();
+}
+
+void AudioPlayer::FallSilent() {
+  // What still sounds at exit leans out before the device closes, as any stop does. A device
+  // that stopped asking for samples is not waited on for long.
+  voices_.ReleaseAll();
+  for (int waited = 0; waited < kExitWaitMs && !voices_.Silent(); ++waited) SDL_Delay(1);
 }
 
 void AudioPlayer::Open(bool headless, std::string dataFolder) {
@@ -70,9 +80,29 @@ int AudioPlayer::OnEvent(void* self, SDL_Event* event) {
 
 bool AudioPlayer::StartDevice(int bufferSamples) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (mix_.OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kStereo, bufferSamples) == 0) return true;
+  if (mix_.OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, kStereo, bufferSamples) == 0) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    // The voices are mixed as 16-bit samples; the mixer converts to whatever the device takes.
+    if (mix_.QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS) {
+      channels_ = channels;
+      voices_.SetChannels(channels);
+      mix_.SetPostMix(&AudioPlayer::OnMixed, this);
+      return true;
+    }
+    SDL_SetError("the mixer took a sample format other than 16-bit");
+    mix_.CloseAudio();
+  }
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
+}
+
+void AudioPlayer::OnMixed(void* self, Uint8* stream, int bytes) {
+  auto& player = *static_cast<AudioPlayer*>(self);
+  const std::size_t frames = static_cast<std::size_t>(bytes) / sizeof(std::int16_t) /
+                             static_cast<std::size_t>(player.channels_);
+  // On the audio thread, which already holds the device: the pause lands on this buffer's end.
+  if (player.voices_.Mix(reinterpret_cast<std::int16_t*>(stream), frames)) player.mix_.PauseMusic();
 }
 
 void AudioPlayer::BeginLoading() {
@@ -128,10 +158,11 @@ void AudioPlayer::Sync(AudioMixer& mixer) {
     return;
   }
   FollowWindow();
-  if (count > mirrored_.size()) {
-    mirrored_.resize(count);
-    mix_.AllocateChannels(static_cast<int>(count));
+  if (musicReleasing_ && voices_.MusicSilent()) {
+    mix_.HaltMusic();
+    musicReleasing_ = false;
   }
+  if (count > mirrored_.size()) mirrored_.resize(count);
   for (std::size_t id = 0; id < count; ++id) SyncChannel(mixer, id);
 }
 
@@ -139,22 +170,17 @@ void AudioPlayer::FollowWindow() {
   const bool outOfSight = hidden_ || minimised_;
   if (outOfSight == paused_) return;
   paused_ = outOfSight;
-  if (paused_) {
-    mix_.Pause(-1);
-    mix_.PauseMusic();
-  } else {
-    mix_.Resume(-1);
-    mix_.ResumeMusic();
-  }
+  // The music stream is paused by the audio thread once it has leaned out.
+  voices_.Pause(paused_);
+  if (!paused_) mix_.ResumeMusic();
 }
 
 void AudioPlayer::SyncChannel(AudioMixer& mixer, AudioMixer::ChannelId id) {
   const AudioChannel& channel = mixer.channels()[id];
   Mirrored& mirrored = mirrored_[id];
 
-  const int volume = static_cast<int>(std::lround(channel.volume * MIX_MAX_VOLUME));
-  if (volume != mirrored.volume) {
-    mirrored.volume = volume;
+  if (channel.volume != mirrored.volume) {
+    mirrored.volume = channel.volume;
     ApplyVolume(id);
   }
 
@@ -162,13 +188,20 @@ void AudioPlayer::SyncChannel(AudioMixer& mixer, AudioMixer::ChannelId id) {
     // Played again, maybe the same clip: it starts over from the beginning.
     mirrored.playCount = channel.playCount;
     Halt(id);
-    if (channel.playing && !Begin(channel, id)) mixer.MarkFinished(id);
+    mirrored.due = channel.playing;
   } else if (mirrored.playing && !channel.playing) {
     Halt(id);
   } else if (mirrored.playing &&
-             (mirrored.streamed ? mix_.PlayingMusic() : mix_.Playing(static_cast<int>(id))) == 0) {
+             (mirrored.streamed ? mix_.PlayingMusic() == 0 : !voices_.Sounding(mirrored.voice))) {
     Halt(id);
     mixer.MarkFinished(id);
+  }
+  if (!channel.playing) mirrored.due = false;
+  // A loop waits for the music stream while the last music leans out, a few milliseconds.
+  const bool waitsForStream = channel.loop && !streaming_ && musicReleasing_;
+  if (mirrored.due && !waitsForStream) {
+    mirrored.due = false;
+    if (!Begin(channel, id)) mixer.MarkFinished(id);
   }
 }
 
@@ -178,7 +211,7 @@ bool AudioPlayer::Begin(const AudioChannel& channel, AudioMixer::ChannelId id) {
   if (channel.loop && !streaming_) {
     Mix_Music* music = Music(channel.clip);
     if (!music) return false;
-    mix_.VolumeMusic(mirrored.volume);
+    voices_.StartMusic(mirrored.volume);
     if (mix_.PlayMusic(music, -1) != 0) return false;
     if (paused_) mix_.PauseMusic();
     streaming_ = id;
@@ -186,10 +219,11 @@ bool AudioPlayer::Begin(const AudioChannel& channel, AudioMixer::ChannelId id) {
   } else {
     Mix_Chunk* chunk = Clip(channel.clip);
     if (!chunk) return false;
-    const int mixId = static_cast<int>(id);
-    mix_.Volume(mixId, mirrored.volume);
-    if (mix_.PlayChannelTimed(mixId, chunk, channel.loop ? -1 : 0, -1) == -1) return false;
-    if (paused_) mix_.Pause(mixId);
+    const std::size_t frames =
+        chunk->alen / sizeof(std::int16_t) / static_cast<std::size_t>(channels_);
+    mirrored.voice = voices_.Start(reinterpret_cast<const std::int16_t*>(chunk->abuf), frames,
+                                   channel.loop, mirrored.volume);
+    if (mirrored.voice == VoiceMix::kNoVoice) return false;
   }
   mirrored.playing = true;
   return true;
@@ -198,23 +232,40 @@ bool AudioPlayer::Begin(const AudioChannel& channel, AudioMixer::ChannelId id) {
 void AudioPlayer::Halt(AudioMixer::ChannelId id) {
   Mirrored& mirrored = mirrored_[id];
   if (!mirrored.playing) return;
+  // Both lean out; the stream is halted once it has.
   if (mirrored.streamed) {
-    mix_.HaltMusic();
+    voices_.ReleaseMusic();
+    musicReleasing_ = true;
     streaming_.reset();
   } else {
-    mix_.HaltChannel(static_cast<int>(id));
+    voices_.Release(mirrored.voice);
   }
   mirrored.playing = false;
   mirrored.streamed = false;
+  mirrored.voice = VoiceMix::kNoVoice;
 }
 
 void AudioPlayer::ApplyVolume(AudioMixer::ChannelId id) {
   const Mirrored& mirrored = mirrored_[id];
   if (mirrored.streamed) {
-    mix_.VolumeMusic(mirrored.volume);
+    voices_.SetMusicVolume(mirrored.volume);
   } else {
-    mix_.Volume(static_cast<int>(id), mirrored.volume);
+    voices_.SetVolume(mirrored.voice, mirrored.volume);
   }
+}
+
+bool AudioPlayer::Sounding(AudioMixer::ChannelId id) const {
+  if (id >= mirrored_.size() || !mirrored_[id].playing) return false;
+  return mirrored_[id].streamed || voices_.Sounding(mirrored_[id].voice);
+}
+
+bool AudioPlayer::Streamed(AudioMixer::ChannelId id) const {
+  return id < mirrored_.size() && mirrored_[id].playing && mirrored_[id].streamed;
+}
+
+float AudioPlayer::Volume(AudioMixer::ChannelId id) const {
+  if (!Sounding(id)) return 0;
+  return mirrored_[id].streamed ? voices_.MusicVolume() : voices_.Volume(mirrored_[id].voice);
 }
 
 template <class Sound, class Reader>

@@ -50,6 +50,7 @@ class SdlBackend : public Backend {
   SDL_Point pixelSize() const { return window_.pixelSize(); }
   const FrameRenderer* frameRenderer() const { return renderer_.get(); }
   FrameRenderer* frameRenderer() { return renderer_.get(); }
+  const AudioPlayer& audio() const { return audio_; }
 
  private:
   void FollowScreenSize(World& world);

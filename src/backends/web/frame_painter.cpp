@@ -117,10 +117,11 @@ void FramePainter::PaintImage(const UIDrawItem& item) {
 void FramePainter::PaintText(const UIDrawItem& item) {
   if (!item.runs || item.runs->empty()) return;
   const Rect& rect = item.rect;
-  const SizedTexture texture = textures_.Text(item, rect.width, rect.height);
-  if (!texture.id) return;
-  const auto width = static_cast<float>(texture.width);
-  const auto height = static_cast<float>(texture.height);
+  const TextLine line = textures_.Text(item, rect.width, rect.height);
+  if (!line.texture.id) return;
+  // The box of the lines is aligned in the rectangle; the ink around it goes where it reaches.
+  const auto width = static_cast<float>(line.boxWidth);
+  const auto height = static_cast<float>(line.boxHeight);
   float x = rect.x;
   if (item.align == TextAlign::Center) x += (rect.width - width) * 0.5f;
   if (item.align == TextAlign::Right) x += rect.width - width;
@@ -129,10 +130,12 @@ void FramePainter::PaintText(const UIDrawItem& item) {
   if (item.verticalAlign == VerticalAlign::Middle) y = rect.y + (rect.height - height) * 0.5f;
   if (item.verticalAlign == VerticalAlign::Bottom) y = rect.y;
   // Whole pixels keep the glyphs sharp: the texture is copied, never resampled.
-  x = Round(x);
-  y = Round(y);
-  batch_.Add(texture.id,
-             {Vec2{x, y}, Vec2{x + width, y}, Vec2{x + width, y + height}, Vec2{x, y + height}},
+  const float left = Round(x) - static_cast<float>(line.left);
+  const float top = Round(y) + height + static_cast<float>(line.above);
+  const float right = left + static_cast<float>(line.texture.width);
+  const float bottom = top - static_cast<float>(line.texture.height);
+  batch_.Add(line.texture.id,
+             {Vec2{left, bottom}, Vec2{right, bottom}, Vec2{right, top}, Vec2{left, top}},
              item.color, {});
 }
 

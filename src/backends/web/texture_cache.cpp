@@ -56,7 +56,7 @@ SizedTexture TextureCache::Picture(const std::string& file, int width, int heigh
   return Use(entry);
 }
 
-SizedTexture TextureCache::Text(const UIDrawItem& item, float maxWidth, float maxHeight) {
+TextLine TextureCache::Text(const UIDrawItem& item, float maxWidth, float maxHeight) {
   runs_.clear();
   for (const TextRun& run : *item.runs) {
     if (run.text.empty()) continue;
@@ -78,14 +78,21 @@ SizedTexture TextureCache::Text(const UIDrawItem& item, float maxWidth, float ma
   key_ += ' ';
   key_ += runs_;
   auto found = entries_.find(key_);
-  if (found != entries_.end()) return Use(found->second);
-  int size[2] = {0, 0};
+  if (found != entries_.end()) {
+    TextLine line = found->second.line;
+    line.texture = Use(found->second);
+    return line;
+  }
+  int size[6] = {0, 0, 0, 0, 0, 0};
   const int id =
       rr_web_text_texture(runs_.c_str(), item.fontSize, maxWidth, maxHeight,
                           static_cast<int>(item.overflow), static_cast<int>(item.align), size);
   Entry& entry = entries_[key_];
   entry.texture = {static_cast<GLuint>(id), size[0], size[1]};
-  return Use(entry);
+  entry.line = {entry.texture, size[2], size[3], size[4], size[5]};
+  TextLine line = entry.line;
+  line.texture = Use(entry);
+  return line;
 }
 
 void TextureCache::EndFrame() {

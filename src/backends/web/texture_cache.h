@@ -18,6 +18,18 @@ struct SizedTexture {
   int height = 0;
 };
 
+// A label's text: its texture holds every glyph's ink whole. The box of its lines (the widest
+// line's advance by the lines' font height) is what a label lines up; it lies `left` pixels in
+// from the texture's left edge and `above` down from its top, for accents and tall marks reach
+// past it.
+struct TextLine {
+  SizedTexture texture;
+  int left = 0;
+  int above = 0;
+  int boxWidth = 0;
+  int boxHeight = 0;
+};
+
 class TextureCache {
  public:
   TextureCache() = default;
@@ -27,9 +39,9 @@ class TextureCache {
 
   // The picture file (relative to the art folder) rasterised at width x height pixels.
   SizedTexture Picture(const std::string& file, int width, int height);
-  // The text's runs in one line, at the largest size up to the item's that fits `maxWidth` x
-  // `maxHeight` pixels.
-  SizedTexture Text(const UIDrawItem& item, float maxWidth, float maxHeight);
+  // The text's runs laid out as the item asks (shrunk to one line, cut with "…" or broken into
+  // lines, each aligned) to fit `maxWidth` x `maxHeight` pixels.
+  TextLine Text(const UIDrawItem& item, float maxWidth, float maxHeight);
   // Pictures this frame wanted that the page is still decoding.
   int picturesPending() const { return picturesPending_; }
   // Counts the frame and now and then frees what has not been drawn for a while.
@@ -38,6 +50,7 @@ class TextureCache {
  private:
   struct Entry {
     SizedTexture texture;
+    TextLine line;  // for a line of text
     std::uint64_t lastUsedFrame = 0;
   };
   SizedTexture Use(Entry& entry);

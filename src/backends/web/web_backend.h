@@ -11,6 +11,7 @@
 
 #include "backends/web/frame_painter.h"
 #include "backends/web/page_input.h"
+#include "backends/web/page_pictures.h"
 #include "backends/web/stored_preferences.h"
 #include "backends/web/text_entry.h"
 #include "backends/web/web_audio.h"
@@ -31,6 +32,7 @@ class WebBackend : public Backend {
   bool PumpEvents(World& world) override;
   float FrameSeconds() override;
   void SyncAudio(AudioMixer& mixer) override { audio_.Sync(mixer); }
+  PictureLoads* pictureLoads() override { return &pictures_; }
   void Present(World& world) override;
 
   // The page is going away or out of sight: whatever the player has changed is kept now.
@@ -58,6 +60,7 @@ class WebBackend : public Backend {
   PageInput input_;
   TextEntry textEntry_;
   WebAudio audio_;
+  PagePictures pictures_;
   PointerSpace space_;
   double lastFrameMs_ = 0;
   World* world_ = nullptr;  // the world of the first frame, for the browser's callbacks

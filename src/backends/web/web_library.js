@@ -45,6 +45,167 @@ mergeInto(LibraryManager.library, {
       return pixels + 'px RabbitRoadFont, sans-serif';
     },
 
+    // Lays out runs ({ color, text }) as the desktop's text painter lays them out and draws them
+    // into the scratch canvas. `overflow` 0 shrinks one line until it fits, 1 keeps the size and
+    // cuts the line with "…", 2 breaks it into lines at spaces (shrunk only when they do not
+    // fit); `align` 0, 1, 2 puts each line left, centred or right in the block. The block's box
+    // (the widest line by the lines' font height) is what a label lines up; the canvas holds
+    // every glyph's ink whole around it, an accent above a capital or a tall script's marks
+    // too. Gives the canvas's width and height, the box's left and top in it, and the box's
+    // width and height.
+    drawText: function (parts, fontPixels, maxWidth, maxHeight, overflow, align) {
+      var context = rrWeb.scratchContext(1, 1);
+      var size = Math.max(1, Math.round(fontPixels));
+      var lineHeight = 0;
+      var ascent = 0;
+      var setSize = function (pixels) {
+        size = pixels;
+        context.font = rrWeb.fontCss(size);
+        var metrics = context.measureText('Hg');
+        ascent = metrics.fontBoundingBoxAscent || size * 0.8;
+        lineHeight = ascent + (metrics.fontBoundingBoxDescent || size * 0.2);
+      };
+      var widthOf = function (line) {
+        var width = 0;
+        line.forEach(function (part) { width += context.measureText(part.text).width; });
+        return width;
+      };
+      // Letters, not UTF-16 units, so a cut never splits one.
+      var letters = function (text) { return Array.from(text); };
+      var cut = function (line) {
+        if (widthOf(line) <= maxWidth) return line;
+        var all = [];
+        line.forEach(function (part, index) {
+          letters(part.text).forEach(function (letter) {
+            all.push({ index: index, letter: letter });
+          });
+        });
+        var keep = function (count) {
+          var kept = [];
+          all.slice(0, count).forEach(function (entry) {
+            var last = kept[kept.length - 1];
+            if (last && last.index === entry.index) {
+              last.text += entry.letter;
+            } else {
+              kept.push({ index: entry.index, color: line[entry.index].color, text: entry.letter });
+            }
+          });
+          if (!kept.length) kept.push({ index: 0, color: line[0].color, text: '' });
+          kept[kept.length - 1].text = kept[kept.length - 1].text.replace(/ +$/, '') + '\u2026';
+          return kept;
+        };
+        var low = 0;
+        var high = all.length;
+        while (low < high) {
+          var middle = Math.ceil((low + high) / 2);
+          if (widthOf(keep(middle)) <= maxWidth) low = middle; else high = middle - 1;
+        }
+        return keep(low);
+      };
+      var breakLines = function () {
+        var words = [];
+        var spaceSeen = false;
+        parts.forEach(function (part) {
+          part.text.split(/( +)/).forEach(function (piece) {
+            if (!piece.length) return;
+            if (piece[0] === ' ') { spaceSeen = true; return; }
+            if (spaceSeen || !words.length) {
+              words.push({ parts: [], spaceBefore: spaceSeen && words.length > 0 });
+            }
+            words[words.length - 1].parts.push({ color: part.color, text: piece });
+            spaceSeen = false;
+          });
+        });
+        var append = function (line, word, withSpace) {
+          var out = line.map(function (part) { return { color: part.color, text: part.text }; });
+          word.parts.forEach(function (part, i) {
+            var text = (i === 0 && withSpace ? ' ' : '') + part.text;
+            var last = out[out.length - 1];
+            if (last && last.color === part.color) last.text += text;
+            else out.push({ color: part.color, text: text });
+          });
+          return out;
+        };
+        var lines = [[]];
+        words.forEach(function (word) {
+          var line = lines[lines.length - 1];
+          if (!line.length) { lines[lines.length - 1] = append(line, word, false); return; }
+          var longer = append(line, word, word.spaceBefore);
+          if (widthOf(longer) <= maxWidth) lines[lines.length - 1] = longer;
+          else lines.push(append([], word, false));
+        });
+        return lines;
+      };
+      var lines = [parts];
+      setSize(size);
+      if (overflow === 2) {
+        for (;;) {
+          lines = breakLines();
+          var widest = 0;
+          lines.forEach(function (line) { widest = Math.max(widest, widthOf(line)); });
+          if ((widest <= maxWidth && lineHeight * lines.length <= maxHeight) || size <= 1) break;
+          setSize(size - 1);
+        }
+      } else {
+        var shrinkWidth = overflow === 0;
+        while (size > 1 &&
+               ((shrinkWidth && widthOf(parts) > maxWidth) || lineHeight > maxHeight)) {
+          var width = widthOf(parts);
+          var ratio = Math.min(shrinkWidth && width > 0 ? maxWidth / width : 1,
+                               lineHeight > 0 ? maxHeight / lineHeight : 1);
+          setSize(Math.max(1, Math.min(size - 1, Math.floor(size * ratio))));
+        }
+        if (overflow === 1) lines = [cut(parts)];
+      }
+      // Each line's advance and its ink's reach from the line's pen start and baseline.
+      var laid = lines.map(function (line) {
+        var pen = 0;
+        var ink = { left: 0, right: 0, up: 0, down: 0 };
+        line.forEach(function (part) {
+          var metrics = context.measureText(part.text);
+          ink.left = Math.max(ink.left, (metrics.actualBoundingBoxLeft || 0) - pen);
+          ink.right = Math.max(ink.right, pen + (metrics.actualBoundingBoxRight || metrics.width));
+          ink.up = Math.max(ink.up, metrics.actualBoundingBoxAscent || 0);
+          ink.down = Math.max(ink.down, metrics.actualBoundingBoxDescent || 0);
+          pen += metrics.width;
+        });
+        return { width: pen, ink: ink };
+      });
+      var boxWidth = Math.max(1, Math.ceil(Math.max.apply(null, laid.map(function (line) {
+        return line.width;
+      }))));
+      var boxHeight = Math.max(1, Math.ceil(lineHeight * lines.length));
+      laid.forEach(function (line, row) {
+        var room = boxWidth - line.width;
+        line.start = align === 1 ? room / 2 : align === 2 ? room : 0;
+        line.baseline = ascent + row * lineHeight;
+      });
+      // How far the ink reaches past the box on one side, and a pixel more for the glyphs' soft
+      // edges.
+      var margin = function (past) {
+        return Math.ceil(Math.max(0, Math.max.apply(null, laid.map(past)))) + 1;
+      };
+      var left = margin(function (line) { return line.ink.left - line.start; });
+      var right = margin(function (line) { return line.start + line.ink.right - boxWidth; });
+      var above = margin(function (line) { return line.ink.up - line.baseline; });
+      var below = margin(function (line) { return line.baseline + line.ink.down - boxHeight; });
+      var textureWidth = left + boxWidth + right;
+      var textureHeight = above + boxHeight + below;
+      context = rrWeb.scratchContext(textureWidth, textureHeight);
+      context.clearRect(0, 0, textureWidth, textureHeight);
+      context.font = rrWeb.fontCss(size);
+      context.textBaseline = 'alphabetic';
+      lines.forEach(function (line, row) {
+        var pen = left + laid[row].start;
+        line.forEach(function (part) {
+          context.fillStyle = part.color;
+          context.fillText(part.text, pen, above + laid[row].baseline);
+          pen += context.measureText(part.text).width;
+        });
+      });
+      return [textureWidth, textureHeight, left, above, boxWidth, boxHeight];
+    },
+
     // The audio context, made on the first call; null where the browser has no WebAudio.
     context: function () {
       if (!rrWeb.audio) {
@@ -58,21 +219,53 @@ mergeInto(LibraryManager.library, {
       return rrWeb.audio;
     },
 
-    // Fetches and decodes a clip once; later plays reuse the buffer.
-    buffer: function (context, clip) {
-      var found = rrWeb.buffers[clip];
-      if (found) return found;
-      var promise = fetch(clip).then(function (response) {
+    // Each sound is shipped twice, as Ogg Vorbis and as MP3. The page names the form the
+    // browser says it plays (Module.soundForm); a clip that does not decode in it is fetched in
+    // the other form, and so is every clip after it, with one line for all.
+    soundForm: null,
+
+    clipIn: function (clip, form) {
+      return clip.replace(/\.(ogg|mp3)$/, '.' + form);
+    },
+
+    fetchAndDecode: function (context, file) {
+      return fetch(file).then(function (response) {
         if (!response.ok) throw new Error('HTTP ' + response.status);
         return response.arrayBuffer();
       }).then(function (bytes) {
         return context.decodeAudioData(bytes).catch(function () {
-          console.warn('rabbit-road: cannot decode the sound ' + clip);
-          return null;
+          return Promise.reject({ undecodable: true });
         });
+      });
+    },
+
+    // Fetches and decodes a clip once; later plays reuse the buffer. Settles with
+    // { buffer, file }, the buffer null when no form of the clip could be had.
+    buffer: function (context, clip) {
+      var found = rrWeb.buffers[clip];
+      if (found) return found;
+      if (!rrWeb.soundForm) rrWeb.soundForm = Module['soundForm'] || 'ogg';
+      var form = rrWeb.soundForm;
+      var file = rrWeb.clipIn(clip, form);
+      var promise = rrWeb.fetchAndDecode(context, file).catch(function (error) {
+        if (!error || !error.undecodable) throw error;
+        var other = form === 'ogg' ? 'mp3' : 'ogg';
+        if (rrWeb.soundForm !== form) {
+          file = rrWeb.clipIn(clip, rrWeb.soundForm);
+          return rrWeb.fetchAndDecode(context, file);
+        }
+        console.warn('rabbit-road: this browser does not decode ' + file + '; its sounds play as ' +
+                     other + ' from now on');
+        rrWeb.soundForm = other;
+        if (Module['onSoundForm']) Module['onSoundForm'](other);
+        file = rrWeb.clipIn(clip, other);
+        return rrWeb.fetchAndDecode(context, file);
+      }).then(function (buffer) {
+        return { buffer: buffer, file: file };
       }, function (error) {
-        console.warn('rabbit-road: no sound file ' + clip + ': ' + error);
-        return null;
+        console.warn(error && error.undecodable ? 'rabbit-road: cannot decode the sound ' + file
+                                                : 'rabbit-road: no sound file ' + file + ': ' + error);
+        return { buffer: null, file: file };
       });
       rrWeb.buffers[clip] = promise;
       return promise;
@@ -156,7 +349,19 @@ mergeInto(LibraryManager.library, {
     window.rabbitRoad.audioState = function () {
       return rrWeb.audio ? rrWeb.audio.state : 'none';
     };
-    // The clips sounding now, one per channel.
+    // For the page's tests: `text` drawn as a label draws it (in a rectangle as wide as
+    // `maxWidth`, with `overflow` and `align` as rr_web_text_texture takes them; one line of any
+    // width by default), its six figures and its pixels.
+    window.rabbitRoad.drawText = function (text, fontPixels, maxWidth, overflow, align) {
+      var line = rrWeb.drawText([{ color: '#000000', text: text }], fontPixels,
+                                maxWidth || 1e6, 1e6, overflow || 0, align || 0);
+      return { size: line, canvas: rrWeb.scratch };
+    };
+    // The form the page's sounds are fetched in now.
+    window.rabbitRoad.soundForm = function () {
+      return rrWeb.soundForm || Module['soundForm'] || 'ogg';
+    };
+    // The files sounding now, one per channel.
     window.rabbitRoad.playingClips = function () {
       return rrWeb.channels.filter(function (channel) { return channel.source; })
         .map(function (channel) { return channel.clip; });
@@ -190,9 +395,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // `runs` is colour (#RRGGBBAA), a unit separator, the text, a record separator, for each run.
-  // Laid out as the desktop's text painter lays them out: `overflow` 0 shrinks one line until it
-  // fits, 1 keeps the size and cuts the line with an ellipsis, 2 breaks it into lines at spaces
-  // (shrunk only when they do not fit); `align` 0, 1, 2 puts each line left, centred or right.
+  // Laid out and drawn by rrWeb.drawText; outSize gets its six figures.
   rr_web_text_texture__deps: ['$rrWeb'],
   rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, overflow, align,
                                  outSize) {
@@ -201,125 +404,18 @@ mergeInto(LibraryManager.library, {
         var split = part.indexOf('\x1f');
         return { color: part.slice(0, split), text: part.slice(split + 1) };
       });
-    var context = rrWeb.scratchContext(1, 1);
-    var size = Math.max(1, Math.round(fontPixels));
-    var lineHeight = 0;
-    var ascent = 0;
-    var setSize = function (pixels) {
-      size = pixels;
-      context.font = rrWeb.fontCss(size);
-      var metrics = context.measureText('Hg');
-      ascent = metrics.fontBoundingBoxAscent || size * 0.8;
-      lineHeight = ascent + (metrics.fontBoundingBoxDescent || size * 0.2);
-    };
-    var widthOf = function (line) {
-      var width = 0;
-      line.forEach(function (part) { width += context.measureText(part.text).width; });
-      return width;
-    };
-    // Letters, not UTF-16 units, so a cut never splits one.
-    var letters = function (text) { return Array.from(text); };
-    var cut = function (line) {
-      if (widthOf(line) <= maxWidth) return line;
-      var all = [];
-      line.forEach(function (part, index) {
-        letters(part.text).forEach(function (letter) { all.push({ index: index, letter: letter }); });
-      });
-      var keep = function (count) {
-        var kept = [];
-        all.slice(0, count).forEach(function (entry) {
-          var last = kept[kept.length - 1];
-          if (last && last.index === entry.index) {
-            last.text += entry.letter;
-          } else {
-            kept.push({ index: entry.index, color: line[entry.index].color, text: entry.letter });
-          }
-        });
-        if (!kept.length) kept.push({ index: 0, color: line[0].color, text: '' });
-        kept[kept.length - 1].text = kept[kept.length - 1].text.replace(/ +$/, '') + '\u2026';
-        return kept;
-      };
-      var low = 0;
-      var high = all.length;
-      while (low < high) {
-        var middle = Math.ceil((low + high) / 2);
-        if (widthOf(keep(middle)) <= maxWidth) low = middle; else high = middle - 1;
-      }
-      return keep(low);
-    };
-    var breakLines = function () {
-      var words = [];
-      var spaceSeen = false;
-      parts.forEach(function (part) {
-        part.text.split(/( +)/).forEach(function (piece) {
-          if (!piece.length) return;
-          if (piece[0] === ' ') { spaceSeen = true; return; }
-          if (spaceSeen || !words.length) {
-            words.push({ parts: [], spaceBefore: spaceSeen && words.length > 0 });
-          }
-          words[words.length - 1].parts.push({ color: part.color, text: piece });
-          spaceSeen = false;
-        });
-      });
-      var append = function (line, word, withSpace) {
-        var out = line.map(function (part) { return { color: part.color, text: part.text }; });
-        word.parts.forEach(function (part, i) {
-          var text = (i === 0 && withSpace ? ' ' : '') + part.text;
-          var last = out[out.length - 1];
-          if (last && last.color === part.color) last.text += text;
-          else out.push({ color: part.color, text: text });
-        });
-        return out;
-      };
-      var lines = [[]];
-      words.forEach(function (word) {
-        var line = lines[lines.length - 1];
-        if (!line.length) { lines[lines.length - 1] = append(line, word, false); return; }
-        var longer = append(line, word, word.spaceBefore);
-        if (widthOf(longer) <= maxWidth) lines[lines.length - 1] = longer;
-        else lines.push(append([], word, false));
-      });
-      return lines;
-    };
-    var lines = [parts];
-    setSize(size);
-    if (overflow === 2) {
-      for (;;) {
-        lines = breakLines();
-        var widest = 0;
-        lines.forEach(function (line) { widest = Math.max(widest, widthOf(line)); });
-        if ((widest <= maxWidth && lineHeight * lines.length <= maxHeight) || size <= 1) break;
-        setSize(size - 1);
-      }
-    } else {
-      var shrinkWidth = overflow === 0;
-      while (size > 1 && ((shrinkWidth && widthOf(parts) > maxWidth) || lineHeight > maxHeight)) {
-        var width = widthOf(parts);
-        var ratio = Math.min(shrinkWidth && width > 0 ? maxWidth / width : 1,
-                             lineHeight > 0 ? maxHeight / lineHeight : 1);
-        setSize(Math.max(1, Math.min(size - 1, Math.floor(size * ratio))));
-      }
-      if (overflow === 1) lines = [cut(parts)];
-    }
-    var widths = lines.map(widthOf);
-    var textureWidth = Math.max(1, Math.ceil(Math.max.apply(null, widths)));
-    var textureHeight = Math.max(1, Math.ceil(lineHeight * lines.length));
-    context = rrWeb.scratchContext(textureWidth, textureHeight);
-    context.clearRect(0, 0, textureWidth, textureHeight);
-    context.font = rrWeb.fontCss(size);
-    context.textBaseline = 'alphabetic';
-    lines.forEach(function (line, row) {
-      var pen = align === 1 ? (textureWidth - widths[row]) / 2
-        : align === 2 ? textureWidth - widths[row] : 0;
-      line.forEach(function (part) {
-        context.fillStyle = part.color;
-        context.fillText(part.text, pen, ascent + row * lineHeight);
-        pen += context.measureText(part.text).width;
-      });
-    });
-    HEAP32[outSize >> 2] = textureWidth;
-    HEAP32[(outSize >> 2) + 1] = textureHeight;
+    var line = rrWeb.drawText(parts, fontPixels, maxWidth, maxHeight, overflow, align);
+    for (var i = 0; i < 6; ++i) HEAP32[(outSize >> 2) + i] = line[i];
     return rrWeb.upload(rrWeb.scratch);
+  },
+
+  rr_web_picture_state: function (file) {
+    var name = UTF8ToString(file);
+    var image = (Module['art'] || {})[name];
+    if (image === null) return -1;
+    if (image !== undefined) return 1;
+    if (Module['requestPicture']) Module['requestPicture'](name);
+    return 0;
   },
 
   rr_web_delete_texture: function (id) {
@@ -354,9 +450,10 @@ mergeInto(LibraryManager.library, {
     rrWeb.audioReady.then(function (started) {
       context = started;
       return context ? rrWeb.buffer(context, clip) : null;
-    }).then(function (buffer) {
+    }).then(function (decoded) {
       // A later play or stop on this channel has taken over while the clip was on its way.
       if (serial !== channel.serial) return;
+      var buffer = decoded && decoded.buffer;
       if (!buffer) {
         channel.ended = !loop;
         return;
@@ -383,7 +480,7 @@ mergeInto(LibraryManager.library, {
         }
       };
       channel.source = source;
-      channel.clip = clip;
+      channel.clip = decoded.file;
       source.start();
     });
   },

@@ -24,6 +24,7 @@ namespace engine {
 class AudioMixer;
 class Camera;
 class DeviceInfo;
+class PictureLoads;
 class HttpClient;
 class Input;
 class KeySigner;
@@ -154,6 +155,9 @@ class World {
   void SetKeySigner(KeySigner* signer) { signer_ = signer; }
   DeviceInfo* device() const { return device_; }
   void SetDeviceInfo(DeviceInfo* device) { device_ = device; }
+  // Where pictures arrive a while after they are asked for (the page); null: always in hand.
+  PictureLoads* pictureLoads() const { return pictureLoads_; }
+  void SetPictureLoads(PictureLoads* loads) { pictureLoads_ = loads; }
 
   Camera* mainCamera() const;
   void SetMainCamera(Camera* camera);
@@ -192,6 +196,7 @@ class World {
   HttpClient* http_ = nullptr;
   KeySigner* signer_ = nullptr;
   DeviceInfo* device_ = nullptr;
+  PictureLoads* pictureLoads_ = nullptr;
   Ref<Camera> mainCamera_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; freed slots are null

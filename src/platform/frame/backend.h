@@ -8,6 +8,7 @@
 namespace engine {
 
 class AudioMixer;
+class PictureLoads;
 
 // A frame of a run that nobody watches in real time: a seed replays the same game at any speed.
 inline constexpr float kFixedFrameSeconds = 1.0f / 60.0f;
@@ -24,6 +25,8 @@ class Backend : public FrameSink {
   virtual float FrameSeconds() = 0;
   // Plays what the world's sound channels say, and marks one-shot clips that have ended.
   virtual void SyncAudio(AudioMixer& mixer) = 0;
+  // Where the backend's pictures arrive a while after they are asked for; null: at once.
+  virtual PictureLoads* pictureLoads() { return nullptr; }
   // HTTP is the platform's client attached at set-up (WorldSetup::http): World::Step polls it
   // after the tweens, so answers run their handlers inside the step, before the flush.
 };

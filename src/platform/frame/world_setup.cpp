@@ -16,6 +16,7 @@ void SetUpWorld(World& world, Backend& backend, const WorldSetup& setup) {
   world.SetHttpClient(setup.http);
   world.SetKeySigner(setup.signer);
   world.SetDeviceInfo(setup.device);
+  world.SetPictureLoads(backend.pictureLoads());
   if (setup.referenceScreen.x > 0 && setup.referenceScreen.y > 0) {
     UseReferenceScreen(world, setup.referenceScreen);
   }

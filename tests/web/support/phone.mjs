@@ -8,6 +8,8 @@ import { accessSync, constants, mkdirSync } from 'node:fs';
 import { delimiter, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../../tools/serve-web.mjs';
+import * as play from './play.mjs';
+import { swipeFor } from './play.mjs';
 
 export const root = fileURLToPath(new URL('../../../', import.meta.url));
 export const webFolder = join(root, 'build/web');
@@ -172,14 +174,6 @@ export function gameState(page) {
   return page.evaluate(() => window.rabbitRoad.state());
 }
 
-// Waits until the rabbit may hop and stands still.
-export async function waitUntilRabbitCanHop(page, timeout = 20000) {
-  await page.waitForFunction(() => {
-    const state = window.rabbitRoad.state();
-    return state.canControl && state.resting;
-  }, null, { timeout, polling: 50 });
-}
-
 // A finger put down at `from` (CSS pixels), moved in steps to `to` and lifted.
 export async function swipe(page, from, to, steps = 4) {
   const cdp = await page.context().newCDPSession(page);
@@ -200,42 +194,28 @@ export async function tap(page, rect, screenHeight) {
   await swipe(page, point, point, 0);
 }
 
-// From wherever the page is (home, a story chapter), presses on into the "Game" scene as a
-// player would: play at home, continue at the end of a chapter. `beforeTap(state)` runs before
-// each tap.
-export async function enterGame(page, { beforeTap = async () => {}, timeout = 30000 } = {}) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const state = await gameState(page);
-    if (state.scene === 'Game') return;
-    if (Date.now() > deadline) throw new Error(`still not playing: ${JSON.stringify(state)}`);
-    const control = state.scene === 'Home' ? state.play : state.continue;
-    if (control) {
-      await beforeTap(state);
-      await tap(page, control, state.screenHeight);
-    }
-    // The loader's wipe and the button's own animation take a moment.
-    await page.waitForTimeout(control ? 1000 : 100);
-  }
+// The page as support/play.mjs plays it.
+function player(page) {
+  return {
+    state: () => gameState(page),
+    tapControl: async (rect) => tap(page, rect, (await gameState(page)).screenHeight),
+    swipe: (from, to) => swipe(page, from, to),
+    pause: (ms) => page.waitForTimeout(ms),
+  };
 }
 
-// Hops along the road from its start to its end, each hop a swipe once the rabbit may move.
-export async function walkRoad(page) {
-  await waitUntilRabbitCanHop(page);
-  const { road } = await gameState(page);
-  assert.ok(road.length >= 2, `a road to walk: ${JSON.stringify(road)}`);
-  for (let i = 0; i + 1 < road.length; ++i) {
-    await waitUntilRabbitCanHop(page);
-    assert.deepEqual((await gameState(page)).cell, road[i], 'the rabbit stands on the road');
-    const move = [road[i + 1][0] - road[i][0], road[i + 1][1] - road[i][1]];
-    await swipe(page, ...swipeFor(move));
-  }
+export { swipeFor };
+
+export function waitUntilRabbitCanHop(page, timeout) {
+  return play.waitUntilRabbitCanHop(player(page), timeout);
 }
 
-// A swipe of 120 CSS pixels from the screen's middle for a road step (x right, y up).
-export function swipeFor(move) {
-  const from = { x: 195, y: 500 };
-  return [from, { x: from.x + 120 * move[0], y: from.y - 120 * move[1] }];
+export function enterGame(page, options) {
+  return play.enterGame(player(page), options);
+}
+
+export function walkRoad(page) {
+  return play.walkRoad(player(page));
 }
 
 export async function screenshot(page, name) {
