@@ -35,8 +35,10 @@ int GameController::GetBestScore(engine::World& world) {
 
 void GameController::PublishBestScore(engine::World& world, int score) {
   if (engine::Preferences* preferences = world.preferences()) preferences->SetInt(PrefBest, score);
-  NetworkController::Instance.With(
-      [score](NetworkController& client) { client.SubmitScore(score); });
+  // The run as far as it has gone is the proof of the score.
+  NetworkController::Instance.With([score](NetworkController& client) {
+    client.SubmitScore(score, RunBook::Shared().record());
+  });
 }
 
 bool GameController::MayPublish(int score) const {

@@ -44,7 +44,8 @@ class GameController : public engine::Component {
   bool isPlayerMoved() const { return isPlayerMoved_; }
 
   static int GetBestScore(engine::World& world);
-  // Stores a new best score and submits it to the leaderboard client, when one is registered.
+  // Stores a new best score and submits it, with the record of the run under way, to the
+  // leaderboard client, when one is registered.
   static void PublishBestScore(engine::World& world, int score);
 
   void Awake() override;

@@ -55,7 +55,7 @@ inline constexpr engine::Vec2 kWatchLabelOffset{0, -104};
 inline constexpr engine::Vec2 kWatchLabelSize{340, 36};
 inline constexpr float kWatchFontSize = 24;
 inline constexpr std::size_t kWatchNameLimit = 20;
-inline constexpr engine::Vec2 kHomeButtonOffset{48, 52};
+inline constexpr engine::Vec2 kHomeButtonOffset{52, 72};
 inline constexpr engine::Vec2 kHomeButtonSize{64, 64};
 
 }  // namespace rabbit::tuning
