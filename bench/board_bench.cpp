@@ -1,6 +1,7 @@
-// The leaderboard service on loopback over HTTPS: signed submissions and board reads per
-// second with p50/p99 latency, on SQLite and on Redis, beside redis-benchmark sending the
-// same ZADDs and range reads to the same redis-server raw, the limit a Redis store can reach.
+// The leaderboard service on loopback over HTTPS: signed submissions (bare, and verified with
+// their run records replayed) and board reads per second with p50/p99 latency and the service's
+// CPU per request, on SQLite and on Redis, beside redis-benchmark sending the same ZADDs and range
+// reads to the same redis-server raw, the limit a Redis store can reach.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -23,7 +25,9 @@
 #include "board_server.h"
 #include "game_signer.h"
 #include "key_files.h"
+#include "recorded_runs.h"
 #include "redis_process.h"
+#include "rules/run_record.h"
 
 extern char** environ;
 
@@ -42,6 +46,7 @@ struct Bench {
   std::unique_ptr<board::RedisProcess> redis;
   std::unique_ptr<board::BoardServer> sqlite, sqliteNormal, redisService;
   std::vector<std::string> submissions;
+  std::unique_ptr<board::GameSigner> signer;
 
   Bench() {
     std::string pattern = (fs::temp_directory_path() / "rr-board-bench-XXXXXX").string();
@@ -72,7 +77,7 @@ struct Bench {
     settings.redis.connections = settings.limits.threads;  // no request waits for one
     redisService = Start(settings);
 
-    const auto signer = board::GameSigner::FromXmlFile(folder + "/game-private-key.xml", error);
+    signer = board::GameSigner::FromXmlFile(folder + "/game-private-key.xml", error);
     if (!signer) Fail(error);
     std::mt19937 random(7);
     for (int i = 0; i < kSignedMessages; ++i) {
@@ -123,6 +128,8 @@ struct Bench {
     client->set_ca_cert_path((folder + "/ca.pem").c_str());
     client->enable_server_certificate_verification(true);
     client->set_keep_alive(true);
+    // A POST's head and body go in two writes; without this the body waits for an ACK.
+    client->set_tcp_nodelay(true);
     return client;
   }
 };
@@ -153,18 +160,30 @@ double CpuMicroseconds(clockid_t clock) {
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
-// One request per iteration, from this thread's own keep-alive connection. The clients run in
-// this process beside the service: the CPU column is the clients' own time per request, and
-// service_cpu_us the rest of the process's, so a client that burns the machine shows.
-template <typename Target>
-void Requests(benchmark::State& state, Target target) {
+// One request: a GET of the target, or a POST of the body to it.
+struct Request {
+  std::string target;
+  std::string body;
+};
+
+httplib::Result Send(httplib::SSLClient& client, const Request& request) {
+  if (request.body.empty()) return client.Get(request.target.c_str());
+  return client.Post(request.target, request.body, "application/octet-stream");
+}
+
+// One request per iteration, from this thread's own keep-alive connection; make(i) gives this
+// thread's i-th request. The clients run in this process beside the service: the CPU column is
+// the clients' own time per request (with making the requests), and service_cpu_us the rest of
+// the process's, so a client that burns the machine shows.
+template <typename Make>
+void Requests(benchmark::State& state, Make make) {
   Bench& bench = Shared();
   const int port = bench.Service(state.range(0)).port();
   auto client = bench.Client(port);
   std::vector<double> latencies;
   size_t next = static_cast<size_t>(state.thread_index()) * 97;
   // The connection and its TLS handshake are made before the clock runs.
-  client->Get(target(next++).c_str());
+  Send(*client, make(next++));
   double processStart = 0, clientStart = 0;
   for (auto _ : state) {
     // The first pass starts once every client is connected and waiting at the start.
@@ -172,8 +191,9 @@ void Requests(benchmark::State& state, Target target) {
       clientStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
       if (state.thread_index() == 0) processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
     }
+    const Request request = make(next++);
     const auto start = std::chrono::steady_clock::now();
-    const auto result = client->Get(target(next++).c_str());
+    const auto result = Send(*client, request);
     const auto end = std::chrono::steady_clock::now();
     if (!result || result->status != 200) {
       state.SkipWithError("a request failed");
@@ -193,19 +213,73 @@ void Requests(benchmark::State& state, Target target) {
 
 void BM_BoardSubmit(benchmark::State& state) {
   const auto& submissions = Shared().submissions;
-  Requests(state,
-           [&](size_t i) -> const std::string& { return submissions[i % submissions.size()]; });
+  Requests(state, [&](size_t i) { return Request{submissions[i % submissions.size()], {}}; });
+}
+
+// A verified submission as the game sends a best: the signed message and the run's whole record
+// (cleared to the level of the second argument, then the fall), which the service replays before
+// it stores the score, the run and the best's record. Each client is a device of its own playing
+// run after run; the message, which names no run, is signed once.
+void BM_VerifiedSubmit(benchmark::State& state) {
+  static std::atomic<int> devices = 0;
+  const int level = static_cast<int>(state.range(1));
+  char device[37];
+  const int player = kPlayers + devices++;
+  std::snprintf(device, sizeof device, "%08x-0000-4000-8000-%012x", player, player);
+  const std::string message =
+      "rabbitroad:" + std::to_string(level) + ":Player " + std::to_string(player) + ":US:" + device;
+  const std::string target = board::SubmitTarget(message, Shared().signer->Sign(message));
+  std::uint64_t run = 0;
+  Requests(state, [&](size_t) {
+    return Request{target,
+                   rabbit::rules::EncodeRunRecord(board::PlayedRun(device, ++run, level, true))};
+  });
+}
+
+// The same, as a run goes: each level cleared is a new best, sent with the levels since the last
+// accepted submission (here that one level), which is all the service replays; the kept run
+// gives the rest. Each client plays runs to the level of the second argument, one after another.
+void BM_VerifiedRunAsItGoes(benchmark::State& state) {
+  static std::atomic<int> devices = 1 << 20;
+  const int levels = static_cast<int>(state.range(1));
+  char device[37];
+  const int player = devices++;
+  std::snprintf(device, sizeof device, "%08x-0000-4000-8000-%012x", player, player);
+  std::vector<std::string> targets;  // by score
+  for (int score = 1; score <= levels; ++score) {
+    const std::string message = "rabbitroad:" + std::to_string(score) + ":Player " +
+                                std::to_string(player) + ":US:" + device;
+    targets.push_back(board::SubmitTarget(message, Shared().signer->Sign(message)));
+  }
+  rabbit::rules::RunRecord run;
+  std::size_t sent = 0;
+  Requests(state, [&](size_t) {
+    const int level = static_cast<int>(sent++ % static_cast<std::size_t>(levels)) + 1;
+    if (level == 1) run = board::PlayedRun(device, sent / levels + 1, levels, false);
+    return Request{targets[static_cast<std::size_t>(level - 1)],
+                   rabbit::rules::EncodeRunRecord(board::UpToLevel(run, level).From(level))};
+  });
 }
 
 void BM_BoardRead(benchmark::State& state) {
   static const std::string global = "/leaderboard?i=rabbitroad&r=global";
   static const std::string country = "/leaderboard?i=rabbitroad&r=us";
-  Requests(state, [&](size_t i) -> const std::string& { return i % 2 ? global : country; });
+  Requests(state, [&](size_t i) { return Request{i % 2 ? global : country, {}}; });
 }
 
 // store 0: SQLite with synchronous=full, 1: Redis, 2: SQLite with synchronous=normal. Fifty
 // players at once, as in the load test.
 BENCHMARK(BM_BoardSubmit)->ArgName("store")->Arg(0)->Arg(1)->Arg(2)->Threads(50)->UseRealTime();
+BENCHMARK(BM_VerifiedSubmit)
+    ->ArgNames({"store", "level"})
+    ->ArgsProduct({{0, 1}, {10, 50}})
+    ->Threads(50)
+    ->UseRealTime();
+BENCHMARK(BM_VerifiedRunAsItGoes)
+    ->ArgNames({"store", "levels"})
+    ->ArgsProduct({{0, 1}, {50}})
+    ->Threads(50)
+    ->UseRealTime();
 BENCHMARK(BM_BoardRead)->ArgName("store")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
 
 // redis-benchmark with fifty clients against the same server; its CSV line has the

@@ -28,7 +28,8 @@ int RateLimiter::Take(const std::string& key, Clock::time_point now) {
     bucket.tokens -= 1.0;
     return 0;
   }
-  const double wait = (1.0 - bucket.tokens) * 60.0 / perMinute_;
+  // A hair off for the rounding of the shares, so 20 s in doubles does not read as 21.
+  const double wait = (1.0 - bucket.tokens) * 60.0 / perMinute_ - 1e-6;
   return std::max(1, static_cast<int>(std::ceil(wait)));
 }
 

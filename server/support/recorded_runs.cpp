@@ -4,18 +4,18 @@
 
 #include "rules/level_times.h"
 #include "rules/road.h"
-#include "rules/run_seed.h"
 
 namespace board {
 
 namespace rules = rabbit::rules;
 
 rules::RunRecord PlayedRun(const std::string& deviceId, std::uint64_t runNumber, int levels,
-                           bool fallAfter) {
-  const std::uint64_t seed = rules::RunSeed(deviceId, runNumber);
+                           bool fallAfter, std::optional<std::uint64_t> fixedSeed) {
   rules::RunRecord record;
   record.runNumber = runNumber;
   record.deviceId = deviceId;
+  record.fixedSeed = fixedSeed;
+  const std::uint64_t seed = record.runSeed();
   for (int level = 1; level <= levels + (fallAfter ? 1 : 0); ++level) {
     const auto start =
         static_cast<std::uint32_t>(std::ceil(rules::TimesOfLevel(level).playFrom() * 1000));

@@ -1,5 +1,6 @@
 // What the SDL backend draws of the interface: texts in their tag colours, aligned and shrunk
-// to fit their rectangle, and plain or pictured images.
+// to fit their rectangle, on one baseline whatever marks their capitals carry, and plain or
+// pictured images.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +141,22 @@ TEST(SdlInterface, TextIsAlignedInItsRectangle) {
         break;
     }
   }
+}
+
+TEST(SdlInterface, MarksOverCapitalsReachAboveTheLineInsteadOfLoweringIt) {
+  // The same line with and without a ring over its capital, which rises above the font's
+  // ascent: both stand on one baseline, and only the ring reaches higher.
+  Columns ink[2];
+  const char* texts[] = {"HAH", "H\u00C5H"};
+  for (int i = 0; i < 2; ++i) {
+    SdlTestWorld scene;
+    Label(scene, texts[i], {300, 80}, 48);
+    scene.Step();
+    ink[i] = InkOf(FramePixels(scene.Screenshot()));
+    ASSERT_LE(ink[i].first, ink[i].last) << texts[i];
+  }
+  EXPECT_EQ(ink[1].bottom, ink[0].bottom) << "the baseline moved";
+  EXPECT_GT(ink[1].top, ink[0].top) << "no ring above the capital";
 }
 
 TEST(SdlInterface, TextTooLongForItsRectangleShrinksUntilItFitsInside) {

@@ -223,9 +223,12 @@ TEST_P(VerifiedBoard, PartialSubmissionsContinueTheRunAndRetransmissionsAreIdemp
   EXPECT_EQ(whole, BestRun(fay).body);
 }
 
-TEST_P(VerifiedBoard, BareSignedScoresAreTakenOnlyWhereRecordsAreNotRequired) {
+// Where the settings let them in (a test board), bare signed scores and runs of a fixed seed.
+TEST_P(VerifiedBoard, BareScoresAndFixedSeedsAreTakenOnlyWhereTheSettingsAllow) {
   settings().requireRecord = false;
+  settings().allowFixedSeeds = true;
   StartService();
+  EXPECT_EQ(200, Post(PlayedRun(DeviceId(9), 1, 3, true, 12345), 3).status);
   const std::string gus = DeviceId(6);
   EXPECT_EQ(200, Post(PlayedRun(gus, 1, 4, true), 4).status) << "a record is still verified";
   EXPECT_EQ(403, Post(PlayedRun(gus, 2, 4, true), 5).status);

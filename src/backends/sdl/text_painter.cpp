@@ -346,7 +346,12 @@ void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect
         SDL_FreeSurface(surface);
       }
       layout.pieces.push_back(piece);
-      layout.places.push_back({pen, static_cast<int>(line) * label.height});
+      // A run with marks above the font's ascent, a ring over a capital, comes out taller with
+      // its baseline lowered by as much; raised back, it stands on the line as the rest do and
+      // its marks reach over the line's top. (Marks below the descent, a pixel at most, are
+      // taken for marks above.)
+      const int raised = std::max(0, piece.height - label.height);
+      layout.places.push_back({pen, static_cast<int>(line) * label.height - raised});
       layout.pieceLines.push_back(static_cast<int>(line));
       pen += piece.width;
     }
