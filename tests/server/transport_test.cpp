@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "board_fixture.h"
 #include "raw_client.h"
@@ -197,6 +198,22 @@ TEST_P(HttpLimits, OversizedRequestsAreRefused) {
   }
 }
 
+// Which of `sockets`, all connected before the service took them, it closes: every loop of the
+// service takes connections, so the one over a cap is whichever was taken last, not the one made
+// last.
+std::vector<int> RefusedAmong(std::vector<int>& sockets) {
+  std::vector<int> refused;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (refused.empty() && std::chrono::steady_clock::now() < end) {
+    for (const int socket : sockets) {
+      if (ClosedByPeer(socket, 0.02)) refused.push_back(socket);
+    }
+  }
+  std::erase_if(sockets, [&](int socket) { return std::ranges::count(refused, socket) > 0; });
+  for (const int socket : refused) close(socket);
+  return refused;
+}
+
 // One address cannot take more than its share, nor a crowd more than the whole; a refused
 // connection is closed at once, one already admitted is served on, and once the crowd leaves
 // everyone is served again.
@@ -206,19 +223,18 @@ TEST_P(HttpLimits, ConnectionCapsRefuseTheExtraAndServeOthers) {
   settings().limits.handshakeTimeoutSeconds = 300;  // the held ones stay, however slow the test
   StartService();
   std::vector<int> held;
-  for (int i = 0; i < 3; ++i) held.push_back(ConnectFrom("127.0.0.2", port_));
-  const int extra = ConnectFrom("127.0.0.2", port_);
-  EXPECT_TRUE(ClosedByPeer(extra, 30)) << "the fourth from one address";
-  close(extra);
+  for (int i = 0; i < 4; ++i) held.push_back(ConnectFrom("127.0.0.2", port_));
+  EXPECT_EQ(1u, RefusedAmong(held).size()) << "one of four from one address";
   RawTls caller(port_, Ca());
   ASSERT_TRUE(caller.connected()) << "another address is served";
   ASSERT_TRUE(caller.Send(Request("GET", "/country")));
   EXPECT_EQ(1u, caller.Read(1).size());
 
-  for (int i = 0; i < 3; ++i) held.push_back(ConnectFrom("127.0.0.3", port_));
-  const int overAll = ConnectFrom("127.0.0.4", port_);
-  EXPECT_TRUE(ClosedByPeer(overAll, 30)) << "the eighth in all";
-  close(overAll);
+  std::vector<int> crowd;
+  for (int i = 0; i < 3; ++i) crowd.push_back(ConnectFrom("127.0.0.3", port_));
+  crowd.push_back(ConnectFrom("127.0.0.4", port_));
+  EXPECT_EQ(1u, RefusedAmong(crowd).size()) << "the eighth in all";
+  held.insert(held.end(), crowd.begin(), crowd.end());
   for (const int socket : held) EXPECT_FALSE(ClosedByPeer(socket, 0.05)) << "admitted ones stay";
   ASSERT_TRUE(caller.Send(Request("GET", "/country")));
   EXPECT_EQ(1u, caller.Read(1).size()) << "an admitted caller is served on";
