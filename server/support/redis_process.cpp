@@ -83,7 +83,9 @@ std::unique_ptr<RedisProcess> RedisProcess::StartWith(const std::string& folder,
     file << "bind 127.0.0.1\nport " << port << "\nprotected-mode yes\ndaemonize no\n"
          << "dir " << folder << "\nlogfile " << folder << "/redis.log\n";
     // A sentinel keeps its own state in its configuration file; a server its append-only file.
-    if (!sentinel) file << "save \"\"\nappendonly yes\n";
+    // A replica that (re)joins is sent the data at once, not after the 5 s a primary otherwise
+    // waits for more replicas to share the transfer.
+    if (!sentinel) file << "save \"\"\nappendonly yes\nrepl-diskless-sync-delay 0\n";
     file << extra;
     file.close();
     std::unique_ptr<RedisProcess> redis(new RedisProcess(config, port, sentinel));
@@ -157,6 +159,11 @@ void RedisProcess::Kill() {
 }
 
 bool RedisProcess::Restart(std::string& error) {
+  return Launch(error);
+}
+
+bool RedisProcess::RestartAsReplicaOf(int primaryPort, std::string& error) {
+  std::ofstream(configFile_, std::ios::app) << "replicaof 127.0.0.1 " << primaryPort << "\n";
   return Launch(error);
 }
 

@@ -32,6 +32,9 @@ class RedisProcess {
   void Kill();
   // Starts it again on the same port and files; it reloads its append-only file.
   bool Restart(std::string& error);
+  // Starts it again on the same port and files as a replica of the server on primaryPort, as a
+  // machine coming back after a failover is brought up as the new primary's replica.
+  bool RestartAsReplicaOf(int primaryPort, std::string& error);
 
  private:
   RedisProcess(std::string configFile, int port, bool sentinel)

@@ -2,7 +2,8 @@
 // loopback: the primary is killed (SIGKILL) in the middle of a load. Every acknowledged
 // submission is on the boards after the failover, boards are answered throughout, and
 // submissions are taken again once the sentinels have named the new primary and a replica is
-// back. Bounded in time; the time to take submissions again is printed, not judged.
+// back. Bounded in time; the time to take submissions again is printed, and held only to a
+// bound that a slow, loaded machine keeps.
 #include <hiredis.h>
 
 #include <atomic>
@@ -200,14 +201,23 @@ TEST_P(RedisFailover, KillingThePrimaryMidLoadLosesNothingAcknowledged) {
     killed = true;
   }
 
-  // The sentinels promote the replica; the old primary comes back, as a restarted machine
-  // would, and they make it the new primary's replica.
+  // The sentinels promote the replica; the old primary's machine comes back and is brought up
+  // as the new primary's replica, the one a submission can be confirmed on again.
   const bool promoted =
       WaitFor([&] { return NamedPrimary(sentinels[0]->port()) == replica->port(); },
               std::chrono::seconds(90));
   EXPECT_TRUE(promoted) << "no failover";
+  const auto promotedAt = Clock::now();
   std::string error;
-  ASSERT_TRUE(primary->Restart(error)) << error;
+  ASSERT_TRUE(primary->RestartAsReplicaOf(replica->port(), error)) << error;
+  const bool rejoined = WaitFor(
+      [&] {
+        return AskText(replica->port(), {"INFO", "replication"}).find("state=online") !=
+               std::string::npos;
+      },
+      std::chrono::seconds(90));
+  EXPECT_TRUE(rejoined) << "the old primary never caught up as a replica";
+  const auto rejoinedAt = Clock::now();
   const bool takenAgain = WaitFor(
       [&] {
         std::lock_guard lock(mutex);
@@ -219,11 +229,18 @@ TEST_P(RedisFailover, KillingThePrimaryMidLoadLosesNothingAcknowledged) {
   reader.join();
   ASSERT_TRUE(promoted);
   EXPECT_TRUE(takenAgain) << "submissions were not taken again after the failover";
+  const auto since = [&](Clock::time_point at) {
+    return std::chrono::duration<double>(at - killedAt).count();
+  };
+  const double again = since(againAt);
   std::printf(
-      "failover: %d acknowledged (%d after the kill), %d refused; submissions taken again "
-      "%.1f s after the kill; %d of %d board reads failed\n",
-      acks, acksAfterKill, refused, std::chrono::duration<double>(againAt - killedAt).count(),
-      readsFailed, reads);
+      "failover: %d acknowledged (%d after the kill), %d refused; after the kill the sentinels "
+      "named the new primary at %.1f s, it had a replica again at %.1f s and submissions were "
+      "taken again at %.1f s; %d of %d board reads failed\n",
+      acks, acksAfterKill, refused, since(promotedAt), since(rejoinedAt), again, readsFailed,
+      reads);
+  // Goal: 15 s. Judged only against a bound a slow, loaded machine keeps.
+  EXPECT_LT(again, 60.0) << "submissions came back too late after the kill";
   EXPECT_EQ(0, readsFailed) << "boards are answered throughout";
 
   const auto board = Board("global");

@@ -53,52 +53,84 @@ void Note(Expected& expected, const Plan& plan) {
 class BoardLoad : public BoardFixture {
  protected:
   // Runs every client's plan on its own thread; gives what was acknowledged. afterAck is called
-  // with the count after each acknowledgement. With retry, a submission that gets no answer or
-  // a 503 is sent again (it is idempotent) until acknowledged or the generous bound has passed:
-  // a busy machine may be slow to take a connection, but must lose nothing.
+  // with the count after each acknowledgement. With retry, a submission that gets no answer, a
+  // 503 or a 408 (the service never had the whole request) is sent again (it is idempotent)
+  // until acknowledged or the generous bound has passed. A busy machine may take seconds for a
+  // handshake: the clients wait for it rather than give up and leave the service a handshake
+  // nobody finishes on top of the one they try next.
   Expected RunClients(const std::vector<std::vector<Plan>>& plans, int& acknowledged,
                       const std::function<void(int)>& afterAck = {}, bool retry = false) {
     Expected expected;
     std::mutex mutex;
-    int count = 0, retries = 0;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    int count = 0;
+    std::map<int, int> resent;  // by what the previous try got (-1: no answer)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     std::vector<std::thread> clients;
     for (const auto& plan : plans) {
       clients.emplace_back([&, plan] {
         auto client = NewClient();
-        client->set_connection_timeout(2, 0);
-        client->set_read_timeout(10, 0);
+        client->set_connection_timeout(60, 0);
+        client->set_read_timeout(60, 0);
+        client->set_write_timeout(60, 0);
         for (const Plan& step : plan) {
           const std::string message = Message(step.score, "P" + std::to_string(step.player),
                                               step.region, DeviceId(step.player));
           const std::string target = SubmitTarget(message, signer_->Sign(message));
-          for (int attempt = 0;; ++attempt) {
+          for (int attempt = 1;; ++attempt) {
             const auto result = client->Get(target.c_str());
-            if (result && result->status == 200) {
+            const int status = result ? result->status : -1;
+            {
               std::lock_guard lock(mutex);
-              Note(expected, step);
-              ++count;
-              retries += attempt;
-              if (afterAck) afterAck(count);
-              break;
+              if (status == 200) {
+                Note(expected, step);
+                ++count;
+                if (afterAck) afterAck(count);
+                break;
+              }
+              const bool worthRetrying = status == -1 || status == 503 || status == 408;
+              if (!retry || !worthRetrying || std::chrono::steady_clock::now() > giveUp) {
+                if (retry) ADD_FAILURE() << "a submission was given up after a " << status;
+                break;
+              }
+              ++resent[status];
             }
-            const bool worthRetrying = !result || result->status == 503;
-            if (!retry || !worthRetrying || std::chrono::steady_clock::now() > giveUp) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50 * std::min(attempt + 1, 10)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50 * std::min(attempt, 10)));
           }
         }
       });
     }
     for (auto& client : clients) client.join();
     acknowledged = count;
-    if (retries > 0) std::printf("%d submissions were sent again before acknowledged\n", retries);
+    for (const auto& [status, times] : resent) {
+      std::printf("%d submissions were sent again after %s\n", times,
+                  status < 0 ? "no answer" : ("a " + std::to_string(status)).c_str());
+    }
     return expected;
+  }
+
+  // A board once the load is over. A read changes nothing, so one that gets no answer or a
+  // 503 on a busy machine is made again within a generous bound.
+  nlohmann::ordered_json SettledBoard(const std::string& region) {
+    const std::string target = "/leaderboard?i=rabbitroad&r=" + region;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+      const auto result = client_->Get(target.c_str());
+      const int status = result ? result->status : -1;
+      if (status == 200 || (status != -1 && status != 503) ||
+          std::chrono::steady_clock::now() > giveUp) {
+        EXPECT_EQ(200, status) << "board " << region;
+        auto board = nlohmann::ordered_json::parse(result ? result->body : "", nullptr, false);
+        EXPECT_TRUE(board.is_object()) << (result ? result->body : "no answer");
+        return board;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
   }
 
   // Every board holds at least the acknowledged best of every player; with exact, no more.
   void ExpectBoards(const Expected& expected, bool exact) {
     for (const auto& [board, bests] : expected) {
-      const auto answer = Board(board);
+      const auto answer = SettledBoard(board);
       if (exact) {
         EXPECT_EQ(bests.size(), answer.size()) << board;
       }

@@ -199,3 +199,14 @@ test(`${engineName}: text at three pixels per point keeps accents, stacked marks
       else assert.ok(lines >= 1.95, `${one.text}: ${lines} lines`);
     });
   }));
+
+// At rest, the home screen's still back part is drawn once into a kept layer and copied from
+// there: the frame it gives is the frame its quads draw, pixel for pixel.
+test(`${engineName}: the home screen at rest is copied from its kept layer, pixel for pixel`,
+  () => onPhone(async (phone) => {
+    await phone.open();
+    await phone.waitFor('a kept layer on the home screen', () => window.rabbitRoad.keptQuads > 0,
+      { timeout: 60000 });
+    const differing = await phone.evaluate(() => Module._rr_web_pixels_differing_without_layer());
+    assert.equal(differing, 0, 'pixels the kept layer changed');
+  }));

@@ -101,7 +101,8 @@ EM_BOOL RunAnimationFrame(double timeMs, void*) {
   }
   rr_web_report_frame(emscripten_get_now() - start, game->world.clock().time,
                       game->backend.paused() ? 1 : 0, game->backend.scenePicturesPending(),
-                      game->backend.picturesPending(), game->backend.drawCalls());
+                      game->backend.picturesPending(), game->backend.drawCalls(),
+                      game->backend.keptQuads());
   return EM_TRUE;
 }
 
@@ -116,6 +117,12 @@ void LogToConsole(engine::LogLevel level, std::string_view line) {
 // The page is being left or frozen: what the player changed must not be lost with it.
 extern "C" EMSCRIPTEN_KEEPALIVE void rr_web_page_hidden() {
   if (game) game->backend.KeepPreferences(game->world);
+}
+
+// For the page's tests: the pixels of the last frame that its kept layer changed (none, if the
+// layer holds what the frame's quads would draw).
+extern "C" EMSCRIPTEN_KEEPALIVE int rr_web_pixels_differing_without_layer() {
+  return game ? game->backend.PixelsDifferingWithoutLayer() : 0;
 }
 
 int main(int argc, char** argv) {

@@ -45,7 +45,7 @@ Scissor ClipInPixels(const Rect& clip, const Camera& camera) {
 void FramePainter::Paint(World& world) {
   const ScreenInfo& screen = world.screen();
   const Camera* camera = world.mainCamera();
-  batch_.Begin(screen.width, screen.height, camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+  quads_ = &layers_.Begin();
   if (camera) {
     BuildDrawList(world, drawList_);
     for (const DrawItem& item : drawList_) PaintSprite(item, *camera);
@@ -59,7 +59,8 @@ void FramePainter::Paint(World& world) {
       PaintImage(item);
     }
   }
-  batch_.End();
+  layers_.Draw(screen.width, screen.height, camera ? camera->backgroundColor : Color{0, 0, 0, 1});
+  quads_ = nullptr;
   picturesPending_ = textures_.picturesPending();
   textures_.EndFrame();
 }
@@ -99,7 +100,7 @@ void FramePainter::PaintSprite(const DrawItem& item, const Camera& camera) {
                     pivot.y + local[i].x * s + local[i].y * c};
     }
   }
-  batch_.Add(texture.id, corners, item.color, scissor);
+  quads_->push_back({texture.id, corners, item.color, scissor});
 }
 
 void FramePainter::PaintImage(const UIDrawItem& item) {
@@ -111,7 +112,8 @@ void FramePainter::PaintImage(const UIDrawItem& item) {
         textures_.Picture(item.sprite->file, WholePixels(rect.width), WholePixels(rect.height)).id;
     if (!texture) return;
   }
-  batch_.Add(texture, Upright(rect.xMin(), rect.yMin(), rect.xMax(), rect.yMax()), item.color, {});
+  quads_->push_back(
+      {texture, Upright(rect.xMin(), rect.yMin(), rect.xMax(), rect.yMax()), item.color, {}});
 }
 
 void FramePainter::PaintText(const UIDrawItem& item) {
@@ -134,9 +136,10 @@ void FramePainter::PaintText(const UIDrawItem& item) {
   const float top = Round(y) + height + static_cast<float>(line.above);
   const float right = left + static_cast<float>(line.texture.width);
   const float bottom = top - static_cast<float>(line.texture.height);
-  batch_.Add(line.texture.id,
-             {Vec2{left, bottom}, Vec2{right, bottom}, Vec2{right, top}, Vec2{left, top}},
-             item.color, {});
+  quads_->push_back({line.texture.id,
+                     {Vec2{left, bottom}, Vec2{right, bottom}, Vec2{right, top}, Vec2{left, top}},
+                     item.color,
+                     {}});
 }
 
 }  // namespace engine::web

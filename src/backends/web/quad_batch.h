@@ -21,14 +21,24 @@ struct Scissor {
   friend bool operator==(const Scissor&, const Scissor&) = default;
 };
 
+// One textured, tinted quad of a frame, as it is drawn.
+struct Quad {
+  GLuint texture = 0;
+  QuadCorners corners{};
+  Color tint;
+  Scissor scissor;
+  friend bool operator==(const Quad&, const Quad&) = default;
+};
+
 class QuadBatch {
  public:
   // Compiles the shader and makes the buffers; false, with a log line, when WebGL refuses.
   bool Init();
-  // Clears the frame to `background` and sets the screen size in pixels.
+  // Clears the frame (or the framebuffer bound) to `background` and sets its size in pixels.
   void Begin(int width, int height, Color background);
   // `u` runs left to right across the picture; the corners' picture rows top to bottom.
   void Add(GLuint texture, const QuadCorners& corners, Color tint, const Scissor& scissor);
+  void Add(const Quad& quad) { Add(quad.texture, quad.corners, quad.tint, quad.scissor); }
   void End() { Flush(); }
   // A 1x1 white texture, for plain rectangles.
   GLuint white() const { return white_; }

@@ -43,6 +43,11 @@ class WebBackend : public Backend {
   int picturesPending() const { return painter_ ? painter_->picturesPending() : 0; }
   int scenePicturesPending() const { return painter_ ? painter_->scenePicturesPending() : 0; }
   int drawCalls() const { return painter_ ? painter_->drawCalls() : 0; }
+  int keptQuads() const { return painter_ ? painter_->keptQuads() : 0; }
+  // For the page's tests: how many pixels of the last frame differ without its kept layer.
+  int PixelsDifferingWithoutLayer() {
+    return painter_ ? painter_->PixelsDifferingWithoutLayer() : 0;
+  }
   // A phone may take WebGL away (memory, a long time in the background): nothing is drawn
   // until it comes back, when the pictures are made again as frames ask for them.
   void OnContextLost() { painter_.reset(); }

@@ -32,5 +32,5 @@ char* rr_web_storage_get(const char* key);
 int rr_web_storage_set(const char* key, const char* value);
 
 void rr_web_report_frame(double scriptMs, double gameTime, int paused, int scenePicturesPending,
-                         int picturesPending, int drawCalls);
+                         int picturesPending, int drawCalls, int keptQuads);
 }

@@ -560,10 +560,10 @@ mergeInto(LibraryManager.library, {
   // What the page's tests and figures read: frames run, the script time of recent frames,
   // when the first frame showing the scene's pictures reached the screen (the page is shown
   // from then on) and when the first with every picture did, the game clock and the last
-  // frame's WebGL draw calls.
+  // frame's WebGL draw calls and the quads it copied from its kept layer.
   rr_web_report_frame__deps: ['$rrWeb'],
   rr_web_report_frame: function (scriptMs, gameTime, paused, scenePicturesPending,
-                                 picturesPending, drawCalls) {
+                                 picturesPending, drawCalls, keptQuads) {
     var stats = window.rabbitRoad;
     if (scenePicturesPending === 0 && !rrWeb.timed['firstFrameMs']) {
       if (Module['onFirstFrame']) Module['onFirstFrame']();
@@ -580,6 +580,7 @@ mergeInto(LibraryManager.library, {
     stats.gameTime = gameTime;
     stats.paused = !!paused;
     stats.drawCalls = drawCalls;
+    stats.keptQuads = keptQuads;
     stats.scriptMs.push(scriptMs);
     if (stats.scriptMs.length > 600) stats.scriptMs.shift();
   },
