@@ -42,9 +42,10 @@ export function pageSettings(gameId, privateKeyXml) {
   }, null, 2);
 }
 
-// The page's leaderboard call, sent on to the service; its answer comes back as it is.
+// The page's leaderboard call, sent on to the service; its answer comes back as it is. A POST's
+// body (a submission's run record) goes along with its type.
 function forwardToBoard(board, request, response, rest) {
-  if (request.method !== 'GET') {
+  if (request.method !== 'GET' && request.method !== 'POST') {
     response.writeHead(405).end();
     return;
   }
@@ -55,10 +56,15 @@ function forwardToBoard(board, request, response, rest) {
     response.writeHead(400).end();
     return;
   }
+  const headers = { 'X-Forwarded-For': request.socket.remoteAddress || '' };
+  if (request.method === 'POST') {
+    headers['Content-Type'] = request.headers['content-type'] || 'application/octet-stream';
+    if (request.headers['content-length']) headers['Content-Length'] = request.headers['content-length'];
+  }
   const forwarded = httpsRequest(target, {
-    method: 'GET',
+    method: request.method,
     ca: board.ca,
-    headers: { 'X-Forwarded-For': request.socket.remoteAddress || '' },
+    headers,
   }, (answer) => {
     response.writeHead(answer.statusCode || 502, {
       'Content-Type': answer.headers['content-type'] || 'application/octet-stream',
@@ -76,7 +82,8 @@ function forwardToBoard(board, request, response, rest) {
   });
   // A page that gives up (its time limit) ends the service's request too.
   response.on('close', () => forwarded.destroy());
-  forwarded.end();
+  if (request.method === 'POST') request.pipe(forwarded);
+  else forwarded.end();
 }
 
 async function serveSettings(leaderboard, response) {

@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -8,10 +9,10 @@
 #include "app/frame_pacer.h"
 #include "app/game_setup.h"
 #include "app/online_services.h"
-#include "app/run_watcher.h"
 #include "backends/null/null_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "game/run_book.h"
+#include "game/run_watch_script.h"
 #include "online/flag_images.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -72,7 +73,7 @@ int RunGame(const AppOptions& options) {
   if (!options.watchFile.empty()) {
     watched = ReadWatchedRun(options.watchFile);
     if (!watched) return 2;
-    RunBook::Shared().Watch(*watched);
+    RunBook::Shared().Watch(*watched, std::filesystem::path(options.watchFile).filename().string());
   }
   RunBook::Shared().UseFixedSeeds(options.seed);
   if (options.seed) {
@@ -119,11 +120,8 @@ int RunGame(const AppOptions& options) {
       watched ? kGameSceneName : kHomeSceneName);
 
   engine::FrameInputHook bot;
-  std::optional<RunWatcher> watcher;
-  if (watched) {
-    watcher.emplace(*watched);
-    bot = [&world, &watcher](engine::Input& input) { watcher->Feed(world, input); };
-  } else if (options.autoplay) {
+  // A watched run is steered by its record, in the scene; the bot plays only the player's own.
+  if (!watched && options.autoplay) {
     bot = [&world, autoplay = Autoplay(options.autoplayFailAt)](engine::Input& input) mutable {
       autoplay.Feed(world, input);
     };
@@ -140,7 +138,10 @@ int RunGame(const AppOptions& options) {
       AddFlagSprites(world.spriteCatalog(), RR_FLAGS_DIR);
     }
     if (!engine::RunFrame(world, *backend, bot)) break;
-    if (watcher && watcher->finished(world)) break;
+    if (watched) {
+      const RunWatchScript* watch = RunWatchScript::Instance.Get();
+      if (watch && watch->finished()) break;
+    }
     if (pacer) pacer->AfterFrame(world.clock().targetFrameRate);
   }
 

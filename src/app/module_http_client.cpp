@@ -19,8 +19,14 @@ ModuleHttpClient::~ModuleHttpClient() {
   module_.http_close(http_);
 }
 
-void ModuleHttpClient::Begin(std::uint64_t id, const std::string& url, double timeoutSeconds) {
-  if (!module_.http_start(http_, id, url.c_str(), timeoutSeconds)) {
+void ModuleHttpClient::Begin(std::uint64_t id, const engine::HttpCall& call) {
+  const RrHttpCall plain{call.method == engine::HttpCall::Method::Post ? RR_HTTP_POST : RR_HTTP_GET,
+                         call.url.c_str(),
+                         call.body.data(),
+                         call.body.size(),
+                         call.contentType.c_str(),
+                         call.timeoutSeconds};
+  if (!module_.http_start(http_, id, &plain)) {
     Finish(id, {false, 0, {}, "Could not start an HTTP transfer"});
   }
 }

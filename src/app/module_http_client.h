@@ -33,7 +33,7 @@ class ModuleHttpClient : public engine::HttpClient {
   std::size_t InFlight() const override;
 
  private:
-  void Begin(std::uint64_t id, const std::string& url, double timeoutSeconds) override;
+  void Begin(std::uint64_t id, const engine::HttpCall& call) override;
   void Abort(std::uint64_t id) override;
   static void Answered(void* self, const RrHttpAnswer* answer);
 

@@ -35,8 +35,15 @@ int GameController::GetBestScore(engine::World& world) {
 
 void GameController::PublishBestScore(engine::World& world, int score) {
   if (engine::Preferences* preferences = world.preferences()) preferences->SetInt(PrefBest, score);
-  NetworkController::Instance.With(
-      [score](NetworkController& client) { client.SubmitScore(score); });
+  // The run as far as it has gone is the proof of the score.
+  NetworkController::Instance.With([score](NetworkController& client) {
+    client.SubmitScore(score, RunBook::Shared().record());
+  });
+}
+
+bool GameController::MayPublish(int score) const {
+  // Someone else's run, watched, is no score of this player's.
+  return best_ < score && !RunBook::Shared().watched();
 }
 
 void GameController::Awake() {
@@ -139,7 +146,7 @@ void GameController::OnPlayerMoved() {
 void GameController::NextGame() {
   engine::Log::Info("Finished! Next level: " + std::to_string(CurrentLevel()));
   PlayerController::Instance.With([](PlayerController& player) { player.CanControl = false; });
-  if (best_ < CurrentLevel()) {
+  if (MayPublish(CurrentLevel())) {
     best_ = CurrentLevel();
     PublishBestScore(world(), CurrentLevel());
   }
@@ -157,7 +164,7 @@ void GameController::EndGame() {
   RunBook::Shared().EndRun();
   tutorialHandSwipeUp.With([](engine::GameObject& hand) { hand.SetActive(false); });
   const int score = CurrentLevel() - 1;
-  if (best_ < score) {
+  if (MayPublish(score)) {
     best_ = score;
     PublishBestScore(world(), score);
   }

@@ -44,7 +44,8 @@ class GameController : public engine::Component {
   bool isPlayerMoved() const { return isPlayerMoved_; }
 
   static int GetBestScore(engine::World& world);
-  // Stores a new best score and submits it to the leaderboard client, when one is registered.
+  // Stores a new best score and submits it, with the record of the run under way, to the
+  // leaderboard client, when one is registered.
   static void PublishBestScore(engine::World& world, int score);
 
   void Awake() override;
@@ -63,6 +64,8 @@ class GameController : public engine::Component {
 
  private:
   void FadeBackgroundTo(engine::Color color);
+  // `score` is a new best of this player's own run.
+  bool MayPublish(int score) const;
 
   // The level is only ever held masked, so a memory scanner finds no plain level number.
   std::uint32_t levelMask_ = 0;

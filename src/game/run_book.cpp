@@ -3,7 +3,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <random>
 
 #include "map/road_cells.h"
@@ -67,17 +66,23 @@ std::uint64_t RunBook::TakeRunNumber() {
   }
   const std::uint64_t number = std::max(last, lastNumber_) + 1;
   lastNumber_ = number;
-  std::error_code ignored;
-  std::filesystem::create_directories(folder_, ignored);
-  if (!engine::WriteFileDurably(path, std::to_string(number) + "\n", problem)) {
+  // A fresh device's folder is made durably too, so its first number outlives a power cut.
+  if (!engine::MakeFoldersDurably(folder_, problem) ||
+      !engine::WriteFileDurably(path, std::to_string(number) + "\n", problem)) {
     engine::Log::Error("The run number could not be kept in " + path + ": " + problem);
   }
   return number;
 }
 
-void RunBook::Watch(std::optional<rules::RunRecord> record) {
+void RunBook::Watch(std::optional<rules::RunRecord> record, std::string name) {
   watched_ = std::move(record);
+  watchedName_ = std::move(name);
   lastEnded_.reset();
+}
+
+void RunBook::EndWatch() {
+  watched_.reset();
+  watchedName_.clear();
 }
 
 std::uint64_t RunBook::BeginRun(engine::DeviceInfo* device) {

@@ -43,10 +43,13 @@ class RunBook {
   // The run has ended with its fall.
   void EndRun();
 
-  // The runs from now on replay `record` (--watch): the same seed, the same first level; their
-  // moves are recorded anew and no run number is taken. Nothing ends the watch.
-  void Watch(std::optional<rules::RunRecord> record);
+  // The runs from now on replay `record` (--watch, a leaderboard row), played by `name`: the
+  // same seed, the same first level; their moves are recorded anew and no run number is taken.
+  void Watch(std::optional<rules::RunRecord> record, std::string name = {});
+  // The runs from now on are the player's own again; the last run's record stays.
+  void EndWatch();
   const rules::RunRecord* watched() const { return watched_ ? &*watched_ : nullptr; }
+  const std::string& watchedName() const { return watchedName_; }
   // A watched run has ended with its fall.
   bool watchEnded() const { return watched_ && lastEnded_; }
   // The game time at which the current level's road was searched.
@@ -66,6 +69,7 @@ class RunBook {
   rules::RunRecord record_;
   std::optional<rules::RunRecord> lastEnded_;
   std::optional<rules::RunRecord> watched_;
+  std::string watchedName_;
   double levelStart_ = 0;
   std::size_t bytes_ = 0;  // the record's size so far, kept below its cap
 };

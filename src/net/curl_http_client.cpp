@@ -21,6 +21,8 @@ long Milliseconds(double seconds) {
 struct CurlHttpClient::Transfer {
   std::uint64_t id = 0;
   CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::string sent;  // a POST's body, which curl reads as it goes
   std::string body;
   std::size_t limit = 0;
   bool tooLarge = false;
@@ -55,9 +57,10 @@ CurlHttpClient::~CurlHttpClient() {
   curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-bool CurlHttpClient::Start(std::uint64_t id, const std::string& url, double timeoutSeconds) {
+bool CurlHttpClient::Start(std::uint64_t id, const CurlCall& call) {
   auto transfer = std::make_unique<Transfer>();
   transfer->id = id;
+  transfer->sent = call.body;
   transfer->limit = options_.maxAnswerBytes;
   CURL* easy = curl_easy_init();
   if (!easy || !multi_) {
@@ -65,8 +68,22 @@ bool CurlHttpClient::Start(std::uint64_t id, const std::string& url, double time
     return false;
   }
   transfer->easy = easy;
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(easy, CURLOPT_URL, call.url.c_str());
+  if (call.post) {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(transfer->sent.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->sent.data());
+    // The whole body goes at once: no wait for a "100 Continue" the service never sends.
+    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
+    if (!call.contentType.empty()) {
+      transfer->headers =
+          curl_slist_append(transfer->headers, ("Content-Type: " + call.contentType).c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  }
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https,http");
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -80,7 +97,9 @@ bool CurlHttpClient::Start(std::uint64_t id, const std::string& url, double time
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(options_.connectSeconds));
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.lowSpeedBytesPerSecond);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options_.lowSpeedSeconds);
-  if (timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(timeoutSeconds));
+  if (call.timeoutSeconds > 0) {
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(call.timeoutSeconds));
+  }
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(options_.maxAnswerBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
@@ -89,6 +108,7 @@ bool CurlHttpClient::Start(std::uint64_t id, const std::string& url, double time
   curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
   if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
+    curl_slist_free_all(transfer->headers);
     return false;
   }
   transfers_.push_back(std::move(transfer));
@@ -104,6 +124,7 @@ void CurlHttpClient::Abort(std::uint64_t id) {
 void CurlHttpClient::Remove(Transfer& transfer) {
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
   curl_easy_cleanup(transfer.easy);
+  curl_slist_free_all(transfer.headers);
   transfers_.erase(std::find_if(transfers_.begin(), transfers_.end(),
                                 [&](const auto& held) { return held.get() == &transfer; }));
 }

@@ -24,6 +24,14 @@ struct CurlHttpOptions {
   long lowSpeedSeconds = 30;
 };
 
+struct CurlCall {
+  bool post = false;  // a POST of `body`; a GET otherwise
+  std::string url;
+  std::string body;
+  std::string contentType;    // empty sends none
+  double timeoutSeconds = 0;  // 0: no limit beyond the connect limit
+};
+
 struct HttpAnswer {
   bool ok = false;
   long status = 0;    // the HTTP status, 0 when none came back
@@ -41,9 +49,8 @@ class CurlHttpClient {
   // Transfers still under way are dropped unanswered.
   ~CurlHttpClient();
 
-  // Starts GET `url` as `id`; `timeoutSeconds` of 0 means no limit beyond the connect limit.
-  // False when the transfer could not start.
-  bool Start(std::uint64_t id, const std::string& url, double timeoutSeconds);
+  // Starts `call` as `id`. False when the transfer could not start.
+  bool Start(std::uint64_t id, const CurlCall& call);
   // Drops the transfer of `id`; it will not be answered.
   void Abort(std::uint64_t id);
   // Moves the transfers on without blocking and hands each finished one to `done`.

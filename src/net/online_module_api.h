@@ -15,7 +15,7 @@
 extern "C" {
 #endif
 
-#define RR_ONLINE_MODULE_VERSION 1u
+#define RR_ONLINE_MODULE_VERSION 2u
 #define RR_ONLINE_MODULE_ENTRY "RabbitRoadOnlineModule"
 
 typedef struct RrHttp RrHttp;
@@ -34,6 +34,18 @@ typedef struct RrHttpAnswer {
 
 typedef void (*RrHttpDone)(void* context, const RrHttpAnswer* answer);
 
+typedef enum RrHttpMethod { RR_HTTP_GET = 0, RR_HTTP_POST = 1 } RrHttpMethod;
+
+/* One request; the module copies what it keeps before http_start returns. */
+typedef struct RrHttpCall {
+  RrHttpMethod method;
+  const char* url;
+  const char* body; /* the bytes a POST carries */
+  size_t bodyLength;
+  const char* contentType; /* the body's type; "" sends none */
+  double timeoutSeconds;   /* 0: no limit beyond the connect limit */
+} RrHttpCall;
+
 typedef struct RrHttpOptions {
   /* A PEM file of extra certificate authorities, trusted beside the system's own; "" for none. */
   const char* extraCaFile;
@@ -49,13 +61,12 @@ typedef struct RrHttpOptions {
 typedef struct RrOnlineModule {
   uint32_t version;
 
-  /* HTTP GET over TLS with certificates checked, by the options' limits. */
+  /* HTTP GET and POST over TLS with certificates checked, by the options' limits. */
   RrHttp* (*http_open)(const RrHttpOptions* options);
   /* Drops every transfer still under way without answering it. */
   void (*http_close)(RrHttp* http);
-  /* Starts GET `url` as `id`; `timeoutSeconds` 0 is no limit beyond the connect limit. 0 when
-   * it could not start (nothing will answer it). */
-  int (*http_start)(RrHttp* http, uint64_t id, const char* url, double timeoutSeconds);
+  /* Starts `call` as `id`. 0 when it could not start (nothing will answer it). */
+  int (*http_start)(RrHttp* http, uint64_t id, const RrHttpCall* call);
   /* Drops the transfer `id`; it will not be answered. */
   void (*http_abort)(RrHttp* http, uint64_t id);
   /* Moves the transfers on and calls `done` once for each that finished. */

@@ -37,8 +37,14 @@ void HttpClose(RrHttp* http) {
   delete http;
 }
 
-int HttpStart(RrHttp* http, uint64_t id, const char* url, double timeoutSeconds) {
-  return http->client.Start(id, url, timeoutSeconds) ? 1 : 0;
+int HttpStart(RrHttp* http, uint64_t id, const RrHttpCall* call) {
+  rabbit::net::CurlCall plain;
+  plain.post = call->method == RR_HTTP_POST;
+  plain.url = call->url ? call->url : "";
+  if (call->body) plain.body.assign(call->body, call->bodyLength);
+  plain.contentType = call->contentType ? call->contentType : "";
+  plain.timeoutSeconds = call->timeoutSeconds;
+  return http->client.Start(id, plain) ? 1 : 0;
 }
 
 void HttpAbort(RrHttp* http, uint64_t id) {

@@ -1,7 +1,12 @@
 #include "online/leaderboard_entry_script.h"
 
+#include <cmath>
+
 #include "online/display_text.h"
 #include "online/flag_images.h"
+#include "online/leaderboard_script.h"
+#include "online/leaderboard_scroll_script.h"
+#include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/device/device_info.h"
 #include "platform/render/picture_loads.h"
@@ -14,6 +19,8 @@ namespace rabbit {
 namespace {
 constexpr const char* kOwnColorOpen = "<color=#A8FFA7>";
 constexpr const char* kOwnColorClose = "</color>";
+// A list moved by more than this (reference pixels) between press and lift was dragged.
+constexpr float kTapSlop = 8;
 }  // namespace
 
 void LeaderboardEntryScript::SetData(int rank, const std::string& name, int score,
@@ -21,6 +28,8 @@ void LeaderboardEntryScript::SetData(int rank, const std::string& name, int scor
   // A name from the network is text, never tags: only the own row's colour is markup.
   std::string nameText =
       std::to_string(rank) + ". " + EscapeRichText(CutForDisplay(name, kNameDisplayLimit));
+  name_ = name;
+  playerId_ = playerId;
   std::string scoreText = std::to_string(score);
   imageFlag.With([&region](engine::UIImage& image) { ShowFlag(image, region); });
   engine::DeviceInfo* device = world().device();
@@ -62,6 +71,24 @@ void LeaderboardEntryScript::ShowRow(bool shown) {
         engine::Ref<engine::UIElement>(imageFlag)}) {
     part.With([shown](engine::UIElement& element) { element.gameObject().SetActive(shown); });
   }
+}
+
+LeaderboardScrollScript* LeaderboardEntryScript::List() const {
+  for (const engine::Transform* up = transform().parent(); up; up = up->parent()) {
+    if (auto* list = up->gameObject().GetComponent<LeaderboardScrollScript>()) return list;
+  }
+  return nullptr;
+}
+
+void LeaderboardEntryScript::OnPressed() {
+  const LeaderboardScrollScript* list = List();
+  scrollAtPress_ = list ? list->scrollOffset() : 0;
+}
+
+void LeaderboardEntryScript::OnTapped() {
+  const LeaderboardScrollScript* list = List();
+  if (list && std::fabs(list->scrollOffset() - scrollAtPress_) > kTapSlop) return;
+  board.With([this](LeaderboardScript& screen) { screen.WatchRun(playerId_, name_); });
 }
 
 }  // namespace rabbit

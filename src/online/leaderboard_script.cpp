@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/level_loader.h"
+#include "game/run_book.h"
 #include "online/ascii_case.h"
 #include "online/flag_images.h"
 #include "online/leaderboard_entry_script.h"
@@ -11,6 +13,7 @@
 #include "platform/time/tween_player.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
+#include "scenes/scene_table.h"
 
 namespace rabbit {
 
@@ -92,11 +95,25 @@ void LeaderboardScript::PopulateLeaderboard(const std::string& populateRegion,
   for (const auto& [playerId, entry] : board.entries) {
     engine::GameObject& row = world().Instantiate(templateLeaderboardEntry, content);
     if (auto* script = row.GetComponent<LeaderboardEntryScript>()) {
+      script->board = engine::Ref<LeaderboardScript>(this);
       script->SetData(rank, entry.name, entry.score, entry.region, playerId);
     }
     ++rank;
   }
   tweenIntro.With([](engine::TweenPlayer& tween) { tween.SetEnabled(true); });
+}
+
+void LeaderboardScript::WatchRun(const std::string& playerId, const std::string& name) {
+  const engine::Ref<LeaderboardScript> self(this);
+  NetworkController::Instance.With([&](NetworkController& client) {
+    client.GetRun(playerId, [self, name](const rules::RunRecord& run) {
+      // The board was closed meanwhile, or another row's run came first: the player moved on.
+      LeaderboardScript* screen = self.Get();
+      if (!screen || !screen->isActiveAndEnabled() || RunBook::Shared().watched()) return;
+      RunBook::Shared().Watch(run, name);
+      if (!LevelLoader::LoadScene(kGameSceneName)) screen->world().LoadScene(kGameSceneName);
+    });
+  });
 }
 
 }  // namespace rabbit

@@ -1,6 +1,7 @@
 // The leaderboard panel: the global board and the board of the player's country. When it starts,
 // and on Refresh, it waits for the leaderboard client, finds the country unless it knows it,
-// and asks for both boards; each answer rebuilds its list from the row template.
+// and asks for both boards; each answer rebuilds its list from the row template. A tapped row's
+// best run is fetched and played in the "Game" scene.
 #pragma once
 
 #include <string>
@@ -39,6 +40,9 @@ class LeaderboardScript : public engine::Component {
   void Populate(const std::string& newCountry);
   void PopulateLeaderboard(const std::string& populateRegion,
                            const nlohmann::ordered_json& leaderboardData);
+  // Fetches `playerId`'s best run and, while this board is still open, watches it; a failed
+  // fetch leaves the board as it is.
+  void WatchRun(const std::string& playerId, const std::string& name);
 
  private:
   // The fetch step of one attempt.

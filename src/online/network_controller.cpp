@@ -16,6 +16,9 @@ namespace rabbit {
 
 namespace {
 const char kNoHttpClient[] = "No HTTP client is attached";
+const char kRunRecordType[] = "application/octet-stream";
+constexpr long kConflict = 409;
+constexpr long kNotFound = 404;
 }  // namespace
 
 void NetworkController::Start() {
@@ -59,10 +62,43 @@ void NetworkController::SetPlayerName(const std::string& name) {
 
 void NetworkController::SubmitScore(int score) {
   engine::Log::Info("NetworkController.SubmitScore() " + std::to_string(score));
-  StartRoutine(SubmitScoreRoutine(score));
+  lastSubmission_ = StartRoutine(SubmitScoreRoutine(score, std::nullopt, lastSubmission_));
 }
 
-engine::Routine NetworkController::SubmitScoreRoutine(int score) {
+void NetworkController::SubmitScore(int score, const rules::RunRecord& run) {
+  engine::Log::Info("NetworkController.SubmitScore() " + std::to_string(score));
+  lastSubmission_ = StartRoutine(SubmitScoreRoutine(score, run, lastSubmission_));
+}
+
+int NetworkController::FirstLevelToSend(const rules::RunRecord& run) const {
+  const bool sameRun = submitted_.acceptedThrough > 0 && submitted_.runNumber == run.runNumber &&
+                       submitted_.deviceId == run.deviceId;
+  if (!sameRun || submitted_.acceptedThrough < run.firstLevel ||
+      submitted_.acceptedThrough >= run.lastLevel()) {
+    return run.firstLevel;
+  }
+  return submitted_.acceptedThrough + 1;
+}
+
+namespace {
+
+// The failure as the log gives it: the client's error and, for a refusal, the service's reason
+// (its first line, a sentence at most).
+std::string SubmitFailure(const engine::HttpResponse& response) {
+  constexpr std::size_t kReasonLimit = 200;
+  std::string reason = response.body.substr(0, response.body.find('\n'));
+  if (response.status < 400 || reason.empty()) return response.error;
+  if (reason.size() > kReasonLimit) reason = reason.substr(0, kReasonLimit) + "...";
+  return response.error + ": " + LoggableText(reason);
+}
+
+}  // namespace
+
+engine::Routine NetworkController::SubmitScoreRoutine(int score,
+                                                      std::optional<rules::RunRecord> run,
+                                                      engine::RoutineHandle previous) {
+  // The run's earlier submission decides what this one carries: its answer comes first.
+  if (previous.IsAlive()) co_await previous;
   if (keyLoading_.IsAlive()) co_await keyLoading_;
   // A missing key was reported once at start-up; without it nothing can be signed.
   if (!privateKey) co_return;
@@ -82,10 +118,34 @@ engine::Routine NetworkController::SubmitScoreRoutine(int score) {
     engine::Log::Error(std::string("Failed to submit score. Error: ") + kNoHttpClient);
     co_return;
   }
-  engine::HttpRequest request = http->Get(BuildSubmitUrl(uriEndpoint, message, signatureText), 0);
-  co_await request;
-  if (!request.response().ok) {
-    engine::Log::Error("Failed to submit score. Error: " + request.response().error);
+  const std::string url = BuildSubmitUrl(uriEndpoint, message, signatureText);
+  if (!run) {
+    engine::HttpRequest request = http->Get(url, 0);
+    co_await request;
+    if (!request.response().ok) {
+      engine::Log::Error("Failed to submit score. Error: " + SubmitFailure(request.response()));
+    }
+    co_return;
+  }
+  int firstLevel = FirstLevelToSend(*run);
+  for (;;) {
+    engine::HttpRequest request =
+        http->Post(url, rules::EncodeRunRecord(run->From(firstLevel)), kRunRecordType, 0);
+    co_await request;
+    const engine::HttpResponse& response = request.response();
+    if (response.ok) {
+      submitted_ = {run->runNumber, run->deviceId, run->lastLevel()};
+      co_return;
+    }
+    // Whatever the service holds of the run now, the next submission carries all of it.
+    submitted_ = {};
+    // The service lost track of the run (a restart, another store): once more, whole, at once.
+    if (response.status == kConflict && firstLevel != run->firstLevel) {
+      firstLevel = run->firstLevel;
+      continue;
+    }
+    engine::Log::Error("Failed to submit score. Error: " + SubmitFailure(response));
+    co_return;
   }
 }
 
@@ -122,6 +182,44 @@ void NetworkController::GetCountry(CountryCallback callback) {
         std::optional<std::string> country = ParseCountryAnswer(*answer);
         if (country && callback) callback(AsciiLower(*country));
       }));
+}
+
+void NetworkController::GetRun(const std::string& playerId, RunCallback callback) {
+  const std::string url = BuildRunUrl(uriEndpoint, gameId, playerId);
+  engine::Log::Info("NetworkController.GetRun() request to " + url);
+  StartRoutine(GetRunRoutine(url, playerId, std::move(callback)));
+}
+
+engine::Routine NetworkController::GetRunRoutine(std::string url, std::string playerId,
+                                                 RunCallback callback) {
+  const std::string failed = "NetworkController.GetRun() request failed: ";
+  engine::HttpClient* http = world().http();
+  if (!http) {
+    engine::Log::Error(failed + kNoHttpClient);
+    co_return;
+  }
+  engine::HttpRequest request = http->Get(url, requestTimeLimit);
+  co_await request;
+  const engine::HttpResponse& response = request.response();
+  if (!response.ok) {
+    engine::Log::Error(failed +
+                       (response.status == kNotFound
+                            ? "the board keeps no run of this player (" + response.error + ")"
+                            : response.error));
+    co_return;
+  }
+  rules::RunRecord run;
+  std::string problem;
+  if (!rules::DecodeRunRecord(response.body, run, problem)) {
+    engine::Log::Error(failed + "the answer is no run record (" + problem + ")");
+    co_return;
+  }
+  // Only the player's own whole run is theirs to watch.
+  if (run.deviceId != playerId || run.firstLevel != 1) {
+    engine::Log::Error(failed + "the answer is the record of another run");
+    co_return;
+  }
+  if (callback) callback(run);
 }
 
 engine::Routine NetworkController::SendWebRequest(std::string url, AnswerHandler handler) {

@@ -1,6 +1,7 @@
 // The game's only link to the outside world: it holds the player's chosen name, signs and
-// submits new best scores, fetches a leaderboard and asks for the player's country. The first
-// client to start registers itself and survives scene changes; every exchange is one GET.
+// submits new best scores with the record of the run that made them, fetches a leaderboard and
+// the record of a player's best run, and asks for the player's country. The first client to
+// start registers itself and survives scene changes.
 #pragma once
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "platform/core/ref.h"
 #include "platform/net/key_signer.h"
 #include "platform/time/routine.h"
+#include "rules/run_record.h"
 
 namespace rabbit {
 
@@ -48,9 +50,18 @@ class NetworkController : public engine::Component {
   const std::string& playerName() const { return playerName_; }
   void SetPlayerName(const std::string& name);
 
+  // M and S alone (a GET), which only a service that takes unverified scores stores.
   void SubmitScore(int score);
+  // M and S with `run`, the record of the run that made the score as far as it has gone (a
+  // POST). A run's submissions go one after another: once the service has accepted part of a
+  // run, the next carries only the levels since then.
+  void SubmitScore(int score, const rules::RunRecord& run);
   void GetLeaderboard(const std::string& region, LeaderboardCallback callback);
   void GetCountry(CountryCallback callback);
+  // The record of `playerId`'s best run on this game's board; `callback` only gets a whole
+  // record of that player, and a failure is one error line.
+  using RunCallback = std::function<void(const rules::RunRecord& run)>;
+  void GetRun(const std::string& playerId, RunCallback callback);
 
   // S for M as the key gives it, at once (the desktop) or a little later (the browser):
   // `co_await` it, then text() is the upper-case hex of the signature; empty text with no
@@ -67,14 +78,29 @@ class NetworkController : public engine::Component {
   };
   Signature GetSignature(std::string_view message) const;
 
-  engine::Routine SubmitScoreRoutine(int score);
+  engine::Routine SubmitScoreRoutine(int score, std::optional<rules::RunRecord> run,
+                                     engine::RoutineHandle previous);
   engine::Routine SendWebRequest(std::string url, AnswerHandler handler);
 
  private:
+  // What the service holds of the run submitted last: the levels it accepted, through
+  // `acceptedThrough` (0: none, so the next submission carries the whole record).
+  struct SubmittedRun {
+    std::uint64_t runNumber = 0;
+    std::string deviceId;
+    int acceptedThrough = 0;
+  };
+
   engine::Routine LoadKeyRoutine();
+  engine::Routine GetRunRoutine(std::string url, std::string playerId, RunCallback callback);
+  // The record's levels this submission carries: all of them, or those after the part of the
+  // same run the service accepted last.
+  int FirstLevelToSend(const rules::RunRecord& run) const;
 
   std::string playerName_;
   engine::RoutineHandle keyLoading_;
+  SubmittedRun submitted_;
+  engine::RoutineHandle lastSubmission_;
 };
 
 }  // namespace rabbit

@@ -37,4 +37,10 @@ std::string BuildLeaderboardUrl(std::string_view uriEndpoint, std::string_view g
          "&r=" + engine::PercentEncode(region);
 }
 
+std::string BuildRunUrl(std::string_view uriEndpoint, std::string_view gameId,
+                        std::string_view playerId) {
+  return std::string(uriEndpoint) + "/run?i=" + engine::PercentEncode(gameId) +
+         "&p=" + engine::PercentEncode(playerId);
+}
+
 }  // namespace rabbit

@@ -28,5 +28,8 @@ std::string BuildSubmitUrl(std::string_view uriEndpoint, std::string_view messag
                            std::string_view signature);
 std::string BuildLeaderboardUrl(std::string_view uriEndpoint, std::string_view gameId,
                                 std::string_view region);
+// The record of a player's best run on the game's board.
+std::string BuildRunUrl(std::string_view uriEndpoint, std::string_view gameId,
+                        std::string_view playerId);
 
 }  // namespace rabbit

@@ -13,8 +13,9 @@
 #include "rules/level_times.h"
 
 namespace engine {
+class Input;
 class SpriteAnimator;
-}
+}  // namespace engine
 
 namespace rabbit {
 
@@ -60,6 +61,7 @@ class PlayerController : public engine::Component {
 
  private:
   // Input: keyboard into the queue, swipes straight into Move.
+  const engine::Input& ControlInput();
   void KeyboardControl();
   void SwipeControl();
   void checkSwipe();

@@ -1,6 +1,7 @@
 // The rabbit's two input paths: arrow keys queue moves, swipes move at once.
 #include <cmath>
 
+#include "game/run_watch_script.h"
 #include "map/map_controller.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
@@ -9,8 +10,14 @@
 
 namespace rabbit {
 
+const engine::Input& PlayerController::ControlInput() {
+  // A watched run is steered by its record alone: the player's keys and swipes do not reach it.
+  if (RunWatchScript* watch = RunWatchScript::Instance.Get()) return watch->Fingers();
+  return world().input();
+}
+
 void PlayerController::KeyboardControl() {
-  const engine::Input& input = world().input();
+  const engine::Input& input = ControlInput();
   // The first of the four keys found decides: one queued move per frame at most.
   if (input.GetKeyDown(engine::Key::Up)) {
     moveQueue_.push_back(kUp);
@@ -24,7 +31,7 @@ void PlayerController::KeyboardControl() {
 }
 
 void PlayerController::SwipeControl() {
-  for (const engine::Touch& touch : world().input().touches()) {
+  for (const engine::Touch& touch : ControlInput().touches()) {
     // Once a move has won or lost, the rest of the frame's touches are not moves any more.
     if (!CanControl) return;
     if (touch.phase == engine::TouchPhase::Began) {

@@ -1,17 +1,23 @@
 #include "scenes/game_scene.h"
 
 #include "game/game_controller.h"
+#include "game/run_book.h"
+#include "game/run_watch_script.h"
 #include "game/ui_score.h"
 #include "map/carrot_underground_controller.h"
 #include "map/map_controller.h"
+#include "online/display_text.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/time/tween_player.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_element.h"
 #include "platform/ui/ui_text.h"
 #include "player/background_looper.h"
 #include "player/camera_controller.h"
 #include "scenes/game_tuning.h"
+#include "scenes/home_ui_parts.h"
 
 namespace rabbit {
 
@@ -79,6 +85,28 @@ GameObject& BuildTutorialHand(World& world) {
   return object;
 }
 
+// A watched run says whose it is and offers the way home; the rabbit follows the record.
+void BuildWatchControls(World& world, const std::string& name) {
+  GameObject& object = world.CreateObject("RunWatch");
+  auto& area = object.AddComponent<engine::UIElement>();
+  Place(area, kFill);
+  area.useSafeArea = true;
+  area.raycastTarget = false;
+  object.AddComponent<RunWatchScript>();
+  engine::UIText& label =
+      AddText(world, "Watching", &object,
+              "Watching " + EscapeRichText(CutForDisplay(name, tuning::kWatchNameLimit)),
+              tuning::kWatchFontSize,
+              {kAnchorTop, kAnchorTop, tuning::kWatchLabelOffset, tuning::kWatchLabelSize});
+  label.overflow = engine::TextOverflow::Ellipsis;
+  engine::UIButton& home =
+      AddButton(world, "HomeButton", &object, "ui/button_home",
+                {{0, 0}, {0.5f, 0.5f}, tuning::kHomeButtonOffset, tuning::kHomeButtonSize});
+  const engine::Ref<RunWatchScript> watch(object.GetComponent<RunWatchScript>());
+  home.onClick.push_back([watch] { watch.With([](RunWatchScript& w) { w.GoHome(); }); });
+  AddEventSystem(world);
+}
+
 }  // namespace
 
 void BuildGameScene(World& world) {
@@ -96,6 +124,8 @@ void BuildGameScene(World& world) {
   game.colorPlay = tuning::kColorPlay;
   game.tutorialHandSwipeUp = &hand;
   game.playerTovrel = RabbitTemplate();
+
+  if (RunBook::Shared().watched()) BuildWatchControls(world, RunBook::Shared().watchedName());
 }
 
 }  // namespace rabbit

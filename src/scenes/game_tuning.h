@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "platform/core/math.h"
 
@@ -47,5 +48,14 @@ inline constexpr engine::Vec3 kTutorialHandPosition{0.35f, -1.9f, 0};
 inline constexpr engine::Vec2 kScoreLabelOffset{0, -28};
 inline constexpr engine::Vec2 kScoreLabelSize{360, 76};
 inline constexpr float kScoreFontSize = 44;
+
+// A watched run's "Watching NAME" under the score, and its home button in the bottom-left
+// corner of the safe area.
+inline constexpr engine::Vec2 kWatchLabelOffset{0, -104};
+inline constexpr engine::Vec2 kWatchLabelSize{340, 36};
+inline constexpr float kWatchFontSize = 24;
+inline constexpr std::size_t kWatchNameLimit = 20;
+inline constexpr engine::Vec2 kHomeButtonOffset{52, 72};
+inline constexpr engine::Vec2 kHomeButtonSize{64, 64};
 
 }  // namespace rabbit::tuning

@@ -33,6 +33,13 @@ GameObject& BuildEntry(World& world) {
                                   {kAnchorTop, kAnchorTop, {0, 0}, kRowSize});
   GameObject& object = row.gameObject();
   auto& entry = object.AddComponent<LeaderboardEntryScript>();
+  // A tap on the row watches that player's best run.
+  auto& button = object.AddComponent<engine::UIButton>();
+  const engine::Ref<LeaderboardEntryScript> tapped(entry);
+  button.onPointerDown.push_back(
+      [tapped] { tapped.With([](LeaderboardEntryScript& e) { e.OnPressed(); }); });
+  button.onClick.push_back(
+      [tapped] { tapped.With([](LeaderboardEntryScript& e) { e.OnTapped(); }); });
   entry.imageFlag =
       &AddImage(world, "Flag", &object, "", {kAnchorLeft, kAnchorLeft, {12, 0}, {32, 24}});
   engine::UIText& name =

@@ -8,9 +8,9 @@
 
 #include "app/autoplay.h"
 #include "app/module_device_info.h"
-#include "app/run_watcher.h"
 #include "game/game_scene_run.h"
 #include "game/run_book.h"
+#include "game/run_watch_script.h"
 #include "rules/run_replay.h"
 #include "rules/run_seed.h"
 #include "support/log_capture.h"
@@ -118,15 +118,17 @@ TEST(RunWatch, PlaysARecordedRunBackHopForHop) {
   testing_support::TestWorld tw(99);
   struct WatchOnlyHere {
     explicit WatchOnlyHere(const rabbit::rules::RunRecord& record) {
-      RunBook::Shared().Watch(record);
+      RunBook::Shared().Watch(record, "Ann");
     }
-    ~WatchOnlyHere() { RunBook::Shared().Watch(std::nullopt); }
+    ~WatchOnlyHere() { RunBook::Shared().EndWatch(); }
   } watching(played);
-  rabbit::RunWatcher watcher(played);
-  tw.afterInput = [&](engine::Input& input) { watcher.Feed(tw.world, input); };
   tw.world.RegisterScene("Game", rabbit::BuildGameScene);
   tw.world.LoadScene("Game");
-  ASSERT_TRUE(tw.StepUntil([&] { return watcher.finished(tw.world); }, 60 * 120));
+  const auto finished = [] {
+    const rabbit::RunWatchScript* watch = rabbit::RunWatchScript::Instance.Get();
+    return watch && watch->finished();
+  };
+  ASSERT_TRUE(tw.StepUntil(finished, 60 * 120));
   EXPECT_EQ(RunLines(tw.log), playedLines);
 
   // The watched run is recorded anew, move for move and frame for frame.

@@ -1,6 +1,7 @@
 // The whole game with --settings pointing at a loopback leaderboard service: the bot clears
 // levels, each new best leaves the game once, signed so that the service's public key checks
-// it, and the client's lines are in the log.
+// it, with the run's record as far as it had gone (whole at first, then the levels since the
+// part the service accepted), and the client's lines are in the log.
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
@@ -14,6 +15,7 @@
 #include "app/autoplay.h"
 #include "app/game_app.h"
 #include "platform/storage/text_file.h"
+#include "rules/run_record.h"
 #include "support/log_capture.h"
 #include "support/loopback_https_server.h"
 #include "support/temp_dir.h"
@@ -68,6 +70,14 @@ TEST(AutoplaySubmission, EachNewBestIsSubmittedOnceAndSigned) {
     EXPECT_EQ(request.query.at("m"), message);
     EXPECT_TRUE(testing_support::VerifiesWithTestKey(
         message, testing_support::HexToBytes(request.query.at("s"))));
+    EXPECT_EQ(request.method, "POST");
+    rabbit::rules::RunRecord record;
+    std::string problem;
+    ASSERT_TRUE(rabbit::rules::DecodeRunRecord(request.body, record, problem)) << problem;
+    EXPECT_EQ(record.deviceId, deviceId);
+    EXPECT_EQ(record.runNumber, 1u);  // the fresh device's first run
+    EXPECT_EQ(record.firstLevel, score);
+    EXPECT_EQ(record.lastLevel(), score);
   }
 }
 

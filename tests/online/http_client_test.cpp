@@ -91,4 +91,30 @@ TEST(HttpClient, AnErrorStatusKeepsItsBodyButCountsAsAFailure) {
   EXPECT_EQ(request.response().body, "no such board");
 }
 
+// A run record is bytes, not text: zero bytes and high bytes go out and come back whole.
+TEST(HttpClient, APostCarriesItsBytesAndItsTypeAndABinaryAnswerComesBackWhole) {
+  LoopbackHttpsServer server;
+  const std::string sent("RRUN\0\x01\xff\x80 tail", 12);
+  const std::string answered("\0\0\xfe binary \0", 12);
+  server.Answer("/submit", {200, answered, "application/octet-stream"});
+  LoopbackClientWorld online;
+  engine::HttpRequest request =
+      online.http.Post(server.baseUrl() + "/submit?m=a%3Ab", sent, "application/octet-stream", 10);
+  ASSERT_TRUE(online.StepUntil([&] { return request.Ready(); }));
+  EXPECT_TRUE(request.response().ok) << request.response().error;
+  EXPECT_EQ(request.response().body, answered);
+  const auto received = server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].query.at("m"), "a:b");
+  EXPECT_EQ(received[0].body, sent);
+  EXPECT_EQ(received[0].contentType, "application/octet-stream");
+
+  // A GET on the same client sends no body.
+  engine::HttpRequest get = online.http.Get(server.baseUrl() + "/submit", 10);
+  ASSERT_TRUE(online.StepUntil([&] { return get.Ready(); }));
+  EXPECT_EQ(server.Received().back().method, "GET");
+  EXPECT_EQ(server.Received().back().body, "");
+}
+
 }  // namespace

@@ -17,6 +17,8 @@ TEST(OnlineModule, GivesItsTableOnlyForTheVersionTheGameSpeaks) {
   EXPECT_EQ(module->version, RR_ONLINE_MODULE_VERSION);
   EXPECT_EQ(entry(RR_ONLINE_MODULE_VERSION + 1), nullptr);
   EXPECT_EQ(entry(0), nullptr);
+  // A program built against the GET-only table finds none: its calls would not fit this one.
+  EXPECT_EQ(entry(1), nullptr);
   // The game's own load finds the same module, loaded once.
   EXPECT_EQ(rabbit::LoadOnlineModule(), module);
   dlclose(handle);

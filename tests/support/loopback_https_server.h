@@ -19,9 +19,12 @@
 namespace testing_support {
 
 struct ReceivedRequest {
+  std::string method;  // "GET" or "POST"
   std::string path;
   std::string target;                        // path and query exactly as sent
   std::map<std::string, std::string> query;  // decoded values
+  std::string body;                          // a POST's bytes
+  std::string contentType;
 };
 
 struct CannedAnswer {
@@ -43,8 +46,11 @@ class LoopbackHttpsServer {
   std::string baseUrl() const;
   int port() const { return port_; }
 
-  // How a path is answered from now on; unknown paths get 404.
+  // How a path is answered from now on, GET and POST alike; unknown paths get 404.
   void Answer(const std::string& path, CannedAnswer answer);
+  // A path answered request by request, by what each one sent (on the server's thread).
+  using Responder = std::function<CannedAnswer(const ReceivedRequest&)>;
+  void Respond(const std::string& path, Responder responder);
   // Holds the answers of a path until Release (a request that never completes in time).
   void Hold(const std::string& path);
   void Release();
@@ -60,7 +66,10 @@ class LoopbackHttpsServer {
   int port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable released_;
+  void Serve(const httplib::Request& request, httplib::Response& response);
+
   std::map<std::string, CannedAnswer> answers_;
+  std::map<std::string, Responder> responders_;
   std::set<std::string> heldPaths_;
   std::set<std::string> tricklingPaths_;
   bool stopping_ = false;

@@ -1,7 +1,7 @@
 // The leaderboard in a phone's browser, against the game's own service (rabbit-road-board, its
 // SQLite store and keys in a temporary folder) behind the page's server: a score played by
-// touch is signed by WebCrypto, reaches the service, verifies and shows on its boards with the
-// player's name and region; the board screen fetches only the flags it shows; a call that times
+// touch is signed by WebCrypto, reaches the service with its run's record, verifies and shows on
+// its boards with the player's name and region, and its board row plays the run back; the board screen fetches only the flags it shows; a call that times
 // out, an answer too large and a malformed answer are one clear line each and the game goes on;
 // a key the browser refuses, or one that is no key, is one clear line and nothing is sent; a
 // server without settings is one line.
@@ -40,8 +40,8 @@ async function startBoard() {
     gameId: GAME_ID, host: '127.0.0.1', port: 0, publicKeyFile: 'board-public.pem',
     certFile: 'board-cert.pem', keyFile: 'board-key.pem', store: 'sqlite',
     sqlite: { path: 'board.sqlite3', synchronous: 'normal' },
-    // The page submits its bare signed message.
-    requireRecord: false,
+    // The page's scores come with their run's record, which the service replays.
+    requireRecord: true,
   }));
   const portFile = join(folder, 'port');
   const child = spawn(program, ['serve', join(folder, 'board.json'), '--port-file', portFile]);
@@ -360,6 +360,73 @@ test('a language whose region is no two letters plays from the desktop\'s fallba
       return answer.status === 200 ? JSON.parse(answer.body)[deviceId] : null;
     });
     assert.deepEqual(entry, { name: PLAYER_NAME, region: 'US', score: 1 });
+    assert.deepEqual(watched.errors, []);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
+test('a best run goes to the service with its record, and a tap on its board row plays it back', async () => {
+  const { server, url } = await serve(webFolder, {
+    leaderboard: { gameId: GAME_ID, keyFile: board.keyFile },
+    board: { url: board.url, ca: board.ca },
+  });
+  const { context, page, watched } = await namedPhone(browser);
+  const submissions = [];
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname === '/board/submit') {
+      submissions.push({ method: request.method(), type: request.headers()['content-type'],
+        body: request.postDataBuffer() });
+    }
+  });
+  try {
+    await openGame(page, url);
+    await enterGame(page);
+    await walkRoad(page);
+    await waitForLine(page, watched, 'NetworkController.SubmitScore() 1');
+    await stepOffTheRoad(page);
+    const deviceId = await page.evaluate(() => localStorage.getItem('rabbit-road/device-id'));
+    await waitFor('the score on the service\'s global board', async () => {
+      const answer = await askBoard(board, `/leaderboard?i=${GAME_ID}&r=global`);
+      return answer.status === 200 && JSON.parse(answer.body)[deviceId];
+    });
+    // One POST, its body the run's record: "RRUN", then the version (1).
+    assert.equal(submissions.length, 1);
+    assert.equal(submissions[0].method, 'POST');
+    assert.equal(submissions[0].type, 'application/octet-stream');
+    assert.equal(submissions[0].body.subarray(0, 5).toString('latin1'), 'RRUN\x01');
+    const playedLines = watched.lines.filter((line) => line.startsWith('Finished! Next level: '));
+    assert.deepEqual(playedLines, ['Finished! Next level: 1']);
+
+    await openBoards(page);
+    const ownRow = async () => {
+      const state = await gameState(page);
+      const found = (state.boardRows || []).find((shown) => shown.rect && shown.name.includes('(You)'));
+      return found ? { rect: found.rect, screenHeight: state.screenHeight } : null;
+    };
+    await waitFor('the player\'s row', ownRow);
+    await page.waitForTimeout(1500);  // the panel has popped up: its rows stand where they stay
+    const row = await ownRow();
+    const before = watched.lines.length;
+    await tap(page, row.rect, row.screenHeight);
+    await waitFor('the row\'s run asked for', () => watched.lines.find((line) =>
+      line.startsWith('NetworkController.GetRun() request to ') &&
+      line.endsWith(`/board/run?i=${GAME_ID}&p=${deviceId}`)));
+    const watching = await waitFor('the watched run', async () => {
+      const state = await gameState(page);
+      return state.scene === 'Game' && state.watching ? state : null;
+    });
+    assert.equal(watching.watching, `Watching ${PLAYER_NAME}`);
+    assert.ok(watching.home, 'the way home is shown');
+    // The rabbit has landed and hops along the recorded road.
+    await waitFor('the watched rabbit hopping', async () => (await gameState(page)).canControl);
+    await page.waitForTimeout(1200);
+    await screenshot(page, 'watched-run.png');
+    await waitFor('back home', async () => (await gameState(page)).scene === 'Home', 30000);
+    const watchedLines = watched.lines.slice(before).filter((line) => line.startsWith('Finished! Next level: '));
+    assert.deepEqual(watchedLines, playedLines, 'the watch clears what the run cleared');
+    assert.equal(submissions.length, 1, 'a watched run submits nothing');
     assert.deepEqual(watched.errors, []);
   } finally {
     await context.close();

@@ -1,21 +1,26 @@
 // What the page's tests read of the game, as JSON: the scene, the screen's safe area, where its
 // play, continue, name and leaderboard buttons are, the name dialog's field (place, text, focus),
-// the level, whether the rabbit may hop and stands still, its cell and the road's cells. The tests
-// tap and swipe with real touches; this tells them where to, as a player who sees the screen and
-// watched the road rise would know.
+// the global board's shown rows, a watched run's label and home button, the level, whether the
+// rabbit may hop and stands still, its cell and the road's cells. The tests tap and swipe with real
+// touches; this tells them where to, as a player who sees the screen and watched the road rise
+// would know.
 #include <emscripten.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "game/button_play_script.h"
 #include "game/game_controller.h"
 #include "map/map_controller.h"
+#include "online/leaderboard_entry_script.h"
+#include "online/leaderboard_script.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_input_field.h"
+#include "platform/ui/ui_text.h"
 #include "player/player_controller.h"
 
 namespace {
@@ -72,6 +77,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* rr_web_game_state() {
       state["nameField"] = {
           {"rect", ShownRect(field)}, {"text", field->text()}, {"focused", field->isFocused()}};
     }
+    if (const auto* board = world.FindComponent<rabbit::LeaderboardScript>();
+        board && board->isActiveAndEnabled() && board->contentGlobal.Get()) {
+      std::vector<rabbit::LeaderboardEntryScript*> rows;
+      board->contentGlobal.Get()->GetComponentsInChildren(rows);
+      nlohmann::json shown = nlohmann::json::array();
+      for (const rabbit::LeaderboardEntryScript* row : rows) {
+        const engine::UIText* name = row->textName.Get();
+        shown.push_back({{"rect", ShownRect(row)}, {"name", name ? name->text() : ""}});
+      }
+      state["boardRows"] = std::move(shown);
+    }
+    if (const auto* watching = Named<engine::UIText>(world, "Watching")) {
+      state["watching"] = watching->text();
+    }
+    state["home"] = ShownRect(Named<engine::UIButton>(world, "HomeButton"));
   }
   if (const rabbit::GameController* game = rabbit::GameController::Instance.Get()) {
     state["level"] = game->CurrentLevel();

@@ -19,10 +19,12 @@ FetchHttpClient::~FetchHttpClient() {
   for (std::uint64_t id : underWay_) rr_web_fetch_abort(static_cast<double>(id));
 }
 
-void FetchHttpClient::Begin(std::uint64_t id, const std::string& url, double timeoutSeconds) {
+void FetchHttpClient::Begin(std::uint64_t id, const HttpCall& call) {
   underWay_.push_back(id);
-  rr_web_fetch_begin(static_cast<double>(id), url.c_str(), timeoutSeconds * 1000.0,
-                     kConnectSeconds * 1000.0, static_cast<double>(kMaxAnswerBytes));
+  rr_web_fetch_begin(
+      static_cast<double>(id), call.url.c_str(), call.method == HttpCall::Method::Post ? 1 : 0,
+      call.body.data(), static_cast<int>(call.body.size()), call.contentType.c_str(),
+      call.timeoutSeconds * 1000.0, kConnectSeconds * 1000.0, static_cast<double>(kMaxAnswerBytes));
 }
 
 bool FetchHttpClient::Forget(std::uint64_t id) {

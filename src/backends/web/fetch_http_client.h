@@ -1,4 +1,4 @@
-// The browser's HTTP client: each GET is a fetch with its time limit through an
+// The browser's HTTP client: each GET or POST is a fetch with its time limit through an
 // AbortController and its answer capped at HttpClient::kMaxAnswerBytes. Answers wait in the page
 // until the frame's poll hands them over, so routines resume on the frame as on the desktop.
 #pragma once
@@ -20,7 +20,7 @@ class FetchHttpClient : public HttpClient {
   std::size_t InFlight() const override { return underWay_.size(); }
 
  private:
-  void Begin(std::uint64_t id, const std::string& url, double timeoutSeconds) override;
+  void Begin(std::uint64_t id, const HttpCall& call) override;
   void Abort(std::uint64_t id) override;
   bool Forget(std::uint64_t id);
 

@@ -1,4 +1,4 @@
-// The browser's side of the leaderboard: GET through fetch (a time limit through
+// The browser's side of the leaderboard: GET and POST through fetch (a time limit through
 // AbortController, a cap on the answer's size), the game's key imported into WebCrypto and
 // signing with it, the device's identifier, language and casing, the page's origin, and the
 // country flags, fetched from the page's server only when a board shows one.
@@ -116,8 +116,17 @@ mergeInto(LibraryManager.library, {
   },
 
   rr_web_fetch_begin__deps: ['$rrOnline'],
-  rr_web_fetch_begin: function (id, urlPointer, timeoutMs, connectMs, maxBytes) {
+  rr_web_fetch_begin: function (id, urlPointer, post, bodyPointer, bodyLength, typePointer,
+    timeoutMs, connectMs, maxBytes) {
     var url = UTF8ToString(urlPointer);
+    var init = { cache: 'no-store', credentials: 'omit' };
+    if (post) {
+      // A copy: the program's memory may move before the fetch reads it.
+      init.method = 'POST';
+      init.body = HEAPU8.slice(bodyPointer, bodyPointer + bodyLength);
+      var type = UTF8ToString(typePointer);
+      if (type) init.headers = { 'Content-Type': type };
+    }
     var controller = new AbortController();
     var exchange = { controller: controller, timer: 0, reason: '' };
     rrOnline.exchanges[id] = exchange;
@@ -142,7 +151,8 @@ mergeInto(LibraryManager.library, {
       stopAfter(connectMs, 'Connection timed out after ' + connectMs + ' milliseconds');
     }
     var tooLarge = 'The answer is larger than ' + maxBytes + ' bytes';
-    fetch(url, { signal: controller.signal, cache: 'no-store', credentials: 'omit' })
+    init.signal = controller.signal;
+    fetch(url, init)
       .then(function (response) {
         if (!(timeoutMs > 0)) clearTimeout(exchange.timer);
         if (Number(response.headers.get('Content-Length')) > maxBytes) {

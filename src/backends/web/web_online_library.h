@@ -6,9 +6,10 @@
 
 extern "C" {
 
-// Starts a GET; its answer waits for rr_web_fetch_take. `timeoutMs` 0: only `connectMs`, until
-// the answer begins.
-void rr_web_fetch_begin(double id, const char* url, double timeoutMs, double connectMs,
+// Starts a GET, or a POST of `bodyLength` bytes as `contentType` when `post`; its answer waits
+// for rr_web_fetch_take. `timeoutMs` 0: only `connectMs`, until the answer begins.
+void rr_web_fetch_begin(double id, const char* url, int post, const char* body, int bodyLength,
+                        const char* contentType, double timeoutMs, double connectMs,
                         double maxBytes);
 // The exchange is dropped and never answered.
 void rr_web_fetch_abort(double id);

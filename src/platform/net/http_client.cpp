@@ -1,6 +1,7 @@
 #include "platform/net/http_client.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -37,12 +38,21 @@ HttpClient::~HttpClient() {
 }
 
 HttpRequest HttpClient::Get(const std::string& url, double timeoutSeconds) {
+  return Start({HttpCall::Method::Get, url, {}, {}, timeoutSeconds});
+}
+
+HttpRequest HttpClient::Post(const std::string& url, std::string body,
+                             const std::string& contentType, double timeoutSeconds) {
+  return Start({HttpCall::Method::Post, url, std::move(body), contentType, timeoutSeconds});
+}
+
+HttpRequest HttpClient::Start(const HttpCall& call) {
   auto exchange = std::make_unique<HttpExchange>();
   exchange->client_ = this;
   exchange->id_ = nextId_++;
   pending_.push_back({exchange->id_, exchange.get()});
   HttpRequest request(std::move(exchange));
-  Begin(request.exchange_->id_, url, timeoutSeconds);
+  Begin(request.exchange_->id_, call);
   return request;
 }
 

@@ -1,11 +1,12 @@
-// HTTP GET for the leaderboard client: a request is started at once and answered on the frame
-// loop's thread when the backend's client polls it, once a frame. The desktop drives libcurl
-// behind this; the browser puts fetch behind it.
+// HTTP for the leaderboard client, GET and POST with a body of bytes: a request is started at
+// once and answered on the frame loop's thread when the backend's client polls it, once a frame.
+// The desktop drives libcurl behind this; the browser puts fetch behind it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/time/routine.h"
 
@@ -13,14 +14,24 @@ namespace engine {
 
 class HttpClient;
 
+// What one exchange asks for.
+struct HttpCall {
+  enum class Method { Get, Post };
+  Method method = Method::Get;
+  std::string url;
+  std::string body;         // the bytes a POST carries
+  std::string contentType;  // the body's type; empty sends none
+  double timeoutSeconds = 0;
+};
+
 struct HttpResponse {
   bool ok = false;
   long status = 0;    // the HTTP status, 0 when none came back
-  std::string body;   // the answer's text (also on an HTTP error status)
+  std::string body;   // the answer's bytes (also on an HTTP error status)
   std::string error;  // what went wrong, empty on success
 };
 
-// One GET under way or answered, shared by the client that drives it and the request that
+// One exchange under way or answered, shared by the client that drives it and the request that
 // asked for it.
 class HttpExchange {
  public:
@@ -36,7 +47,7 @@ class HttpExchange {
   HttpResponse response_;
 };
 
-// The asker's side of one GET. Move-only; destroying it before the answer cancels the
+// The asker's side of one exchange. Move-only; destroying it before the answer cancels the
 // exchange and releases everything it held, so a routine that ends with its owner takes its
 // request down with it.
 class HttpRequest : public WaitSource {
@@ -74,6 +85,9 @@ class HttpClient {
 
   // Starts a GET; `timeoutSeconds` of 0 means no limit beyond the connect limit.
   HttpRequest Get(const std::string& url, double timeoutSeconds);
+  // Starts a POST of `body`'s bytes, sent as `contentType`; the same limits.
+  HttpRequest Post(const std::string& url, std::string body, const std::string& contentType,
+                   double timeoutSeconds);
   // Drives the transfers without blocking and completes those that finished. Called by the
   // world once a frame, after the tweens.
   virtual void Poll() = 0;
@@ -81,7 +95,7 @@ class HttpClient {
 
  protected:
   // Starts the transfer of `id`; a transfer that cannot start is finished at once.
-  virtual void Begin(std::uint64_t id, const std::string& url, double timeoutSeconds) = 0;
+  virtual void Begin(std::uint64_t id, const HttpCall& call) = 0;
   // Drops the transfer of `id`; it will not be finished.
   virtual void Abort(std::uint64_t id) = 0;
   // Hands the answer to whoever waits on `id`.
@@ -91,6 +105,7 @@ class HttpClient {
 
  private:
   friend class HttpRequest;
+  HttpRequest Start(const HttpCall& call);
   void Forget(HttpExchange& exchange);
 
   struct Pending {
