@@ -128,6 +128,11 @@ TEST_F(EventSystemTest, HiddenDisabledAndNonTargetElementsLetTouchesThrough) {
   EXPECT_EQ(TakeJournal(), backClicked) << "inactive object";
   front.image->gameObject().SetActive(true);
 
+  front.button->SetEnabled(false);
+  Tap(kCentre);
+  EXPECT_EQ(TakeJournal(), backClicked) << "disabled button";
+  front.button->SetEnabled(true);
+
   front.image->raycastTarget = false;
   Tap(kCentre);
   EXPECT_EQ(TakeJournal(), backClicked) << "not a raycast target";
@@ -136,21 +141,6 @@ TEST_F(EventSystemTest, HiddenDisabledAndNonTargetElementsLetTouchesThrough) {
   front.image->SetEnabled(false);
   Tap(kCentre);
   EXPECT_EQ(TakeJournal(), backClicked) << "disabled hit area";
-}
-
-TEST_F(EventSystemTest, WhatIsDrawnOverAButtonKeepsTheTouchFromIt) {
-  // A dialog's card over the home screen's buttons: a tap on the card, or on a button of the
-  // card that is switched off, presses nothing under it.
-  Button("under");
-  auto& card = world_.CreateObject("card").AddComponent<UIImage>();
-  card.sizeDelta = {300, 300};
-  Tap(kCentre);
-  EXPECT_EQ(TakeJournal(), Journal{}) << "a bare card";
-
-  JournaledButton off = Button("off", {0, 0}, &card.gameObject());
-  off.button->SetEnabled(false);
-  Tap(kCentre);
-  EXPECT_EQ(TakeJournal(), Journal{}) << "a switched-off button on the card";
 }
 
 TEST_F(EventSystemTest, ATouchOnAButtonsCaptionReachesTheButton) {

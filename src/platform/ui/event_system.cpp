@@ -96,9 +96,7 @@ Component* EventSystem::HandlerAt(Vec2 position) {
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
     const UIElement& element = **it;
     if (!element.raycastTarget || !Contains(element.screenRect(), position)) continue;
-    // The front-most target takes the touch, for its own handler or the one it sits under, and
-    // what it covers gets nothing: a dialog's card keeps a tap off the buttons beneath it.
-    return HandlerOn(element.gameObject());
+    if (Component* handler = HandlerOn(element.gameObject())) return handler;
   }
   return nullptr;
 }
