@@ -34,7 +34,8 @@ std::unique_ptr<BoardServer> BoardServer::Create(const BoardSettings& settings,
       {"GET", "/submit", true, submit},
       // A body of one byte past the cap still reaches the record's reader, which says why.
       {"POST", "/submit", true, submit, rabbit::rules::kRunRecordCap + 1},
-      {"GET", "/run", readsWait,
+      // A best run's record may be a large read from the store's file, never from a cache.
+      {"GET", "/run", true,
        [handlers](const HttpRequest& request) { return handlers->BestRun(request.query); }},
       {"GET", "/leaderboard", readsWait,
        [handlers](const HttpRequest& request) { return handlers->Leaderboard(request.query); }},

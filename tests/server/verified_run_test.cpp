@@ -2,10 +2,14 @@
 // record, which the service replays with the game's own rules before anything is stored; a later
 // submission of the same run carries only the levels since; the record of each player's best
 // comes back from /run.
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +18,8 @@
 #include "recorded_runs.h"
 #include "rules/run_record.h"
 #include "rules/run_replay.h"
+
+extern char** environ;
 
 namespace board {
 namespace {
@@ -306,8 +312,73 @@ TEST_P(VerifiedBoard, ABestAndItsRecordAgreeAfterAKilledService) {
   waitpid(restarted, &status, 0);
 }
 
+// The game's own runs, as `./play` sends them to its local board: with the board's settings the
+// bot plays with the device id of its data folder and the run numbers it keeps there, and the
+// board takes the record the game writes (whether or not the game has sent it itself); a run
+// given its seed by hand does not reach the board. Shown on SQLite alone.
+class GameRuns : public VerifiedBoard {
+ protected:
+  // The game's record of a headless run where the bot falls on level 4, played with `extra`.
+  RunRecord Played(const std::string& name, std::vector<std::string> extra) {
+    const std::string record = folder_.path() + "/" + name + ".rrun";
+    const std::string settingsFile = folder_.path() + "/game-settings.json";
+    const nlohmann::json gameSettings = {
+        {"gameId", "rabbitroad"},
+        {"uriEndpoint", server_->baseUrl()},
+        {"countryEndpoint", server_->baseUrl() + "/country"},
+        {"privateKeyFile", folder_.path() + "/game-private-key.xml"},
+        {"caFile", folder_.path() + "/ca.pem"}};
+    std::ofstream(settingsFile) << gameSettings.dump();
+    std::vector<std::string> arguments = {
+        RR_GAME_BINARY, "--headless", "--autoplay-fail-at", "4",
+        "--frames",     "5000",       "--data-dir",         folder_.path() + "/game-data",
+        "--settings",   settingsFile, "--run-record",       record};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int status = -1;
+    EXPECT_EQ(0, posix_spawn(&pid, RR_GAME_BINARY, &quiet, nullptr, argv.data(), environ));
+    posix_spawn_file_actions_destroy(&quiet);
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+    std::ifstream file(record, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    RunRecord run;
+    std::string problem;
+    EXPECT_TRUE(rules::DecodeRunRecord(bytes, run, problem)) << name << ": " << problem;
+    return run;
+  }
+};
+
+TEST_P(GameRuns, TheBotsRunIsTakenAndASeededOneIsNot) {
+  StartService();
+  const RunRecord first = Played("first", {});
+  EXPECT_FALSE(first.fixedSeed);
+  const Answer taken = Post(first, 3);
+  EXPECT_EQ(200, taken.status) << taken.body;
+  EXPECT_EQ(3, GlobalScore(first.deviceId));
+
+  const RunRecord next = Played("next", {});
+  EXPECT_EQ(first.deviceId, next.deviceId);
+  EXPECT_GT(next.runNumber, first.runNumber) << "the device's runs are numbered on";
+  EXPECT_EQ(200, Post(next, 3).status);
+
+  const RunRecord seeded = Played("seeded", {"--seed", "7"});
+  EXPECT_TRUE(seeded.fixedSeed);
+  const Answer refused = Post(seeded, 3);
+  EXPECT_EQ(403, refused.status);
+  EXPECT_NE(std::string::npos, refused.body.find("fixed seed")) << refused.body;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, VerifiedBoard,
                          testing::Values(StoreKind::kSqlite, StoreKind::kRedis), StoreName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, GameRuns, testing::Values(StoreKind::kSqlite), StoreName);
 
 }  // namespace
 }  // namespace board
