@@ -17,7 +17,11 @@
 // - the calls a frame begins with that are the same as the frame before's, when they cost more
 //   than two frame-sized copies, are drawn once into a frame-sized texture and copied from
 //   there for as long as they stay the same;
-// - the clip is set only when it changes.
+// - the clip is set only when it changes;
+// - offscreen, where the software renderer draws into the window's own pixels and they stay
+//   there, a frame that differs from the one before in a few places is drawn only there: the
+//   calls that differ, where they were and where they are, with what else covers those places
+//   (a stretched or turned copy whole, as SDL cuts those short of a clip its own way).
 // --plain draws every call as recorded instead, each with its tint and clip set around it.
 // FRAMES (default: the replay's own count) cycles through them. --window draws into a window on
 // the display with the accelerated renderer, as the game does in a window (--vsync waits for
@@ -29,6 +33,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -281,15 +286,88 @@ double Area(const SDL_FRect& r, int width, int height) {
   return w > 0 && h > 0 ? static_cast<double>(w) * h : 0;
 }
 
+// The pixels a call may touch, a pixel to spare around float edges, cut to the frame and clip.
+SDL_Rect Touched(const draw_replay::Op& op, int width, int height) {
+  SDL_Rect r = op.target;
+  if (op.call == draw_replay::Call::Clear) {
+    r = {0, 0, width, height};
+  } else if (op.call != draw_replay::Call::Copy) {
+    float left = op.targetF.x, top = op.targetF.y;
+    float right = left + op.targetF.w, bottom = top + op.targetF.h;
+    if (op.call == draw_replay::Call::CopyExF && op.angle != 0) {
+      const float cx = left + (op.hasCentre ? op.centre.x : op.targetF.w / 2);
+      const float cy = top + (op.hasCentre ? op.centre.y : op.targetF.h / 2);
+      const float dx = std::max(cx - left, right - cx), dy = std::max(cy - top, bottom - cy);
+      const float reach = std::sqrt(dx * dx + dy * dy) + 1;
+      left = cx - reach, top = cy - reach, right = cx + reach, bottom = cy + reach;
+    }
+    const int x = static_cast<int>(std::floor(left)) - 1;
+    const int y = static_cast<int>(std::floor(top)) - 1;
+    r = {x, y, static_cast<int>(std::ceil(right)) + 1 - x,
+         static_cast<int>(std::ceil(bottom)) + 1 - y};
+  }
+  const SDL_Rect frame{0, 0, width, height};
+  if (!SDL_IntersectRect(&r, &frame, &r)) return {};
+  if (op.clipped && !SDL_IntersectRect(&r, &op.clip, &r)) return {};
+  return r;
+}
+
+// A few rectangles, none overlapping another.
+class Region {
+ public:
+  void Clear() { rects_.clear(); }
+  const std::vector<SDL_Rect>& rects() const { return rects_; }
+  bool Inside(const SDL_Rect& r) const {
+    for (const SDL_Rect& own : rects_) {
+      if (r.x >= own.x && r.y >= own.y && r.x + r.w <= own.x + own.w &&
+          r.y + r.h <= own.y + own.h) {
+        return true;
+      }
+    }
+    return false;
+  }
+  bool Meets(const SDL_Rect& r) const {
+    for (const SDL_Rect& own : rects_) {
+      if (SDL_HasIntersection(&own, &r)) return true;
+    }
+    return false;
+  }
+  double Area() const {
+    double area = 0;
+    for (const SDL_Rect& own : rects_) area += static_cast<double>(own.w) * own.h;
+    return area;
+  }
+  bool Add(SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0 || Inside(r)) return false;
+    for (std::size_t i = 0; i < rects_.size();) {
+      if (SDL_HasIntersection(&rects_[i], &r)) {
+        SDL_UnionRect(&rects_[i], &r, &r);
+        rects_[i] = rects_.back();
+        rects_.pop_back();
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    rects_.push_back(r);
+    return true;
+  }
+
+ private:
+  std::vector<SDL_Rect> rects_;
+};
+
 class FastFrames {
  public:
   FastFrames(SDL_Renderer* renderer, const std::vector<SDL_Texture*>& textures,
-             const std::vector<draw_replay::Picture>& pictures, int width, int height)
+             const std::vector<draw_replay::Picture>& pictures, int width, int height,
+             bool screenKeeps)
       : renderer_(renderer),
         textures_(textures),
         pictures_(pictures),
         width_(width),
-        height_(height) {}
+        height_(height),
+        screenKeeps_(screenKeeps) {}
   ~FastFrames() {
     if (tile_) SDL_DestroyTexture(tile_);
     if (layer_) SDL_DestroyTexture(layer_);
@@ -324,13 +402,17 @@ class FastFrames {
       while (same < common && SameOp(ops[same], (*previous_)[same])) ++same;
     }
     if (layerCount_ > same) layerCount_ = 0;
-    if (same > layerCount_ &&
+    // Mending frames in place, a layer is made once and not grown: growing draws it whole again.
+    if (same > layerCount_ && (layerCount_ == 0 || !screenKeeps_) &&
         Cost(ops, layerCount_, same, covered) >=
             (layerCount_ == 0 ? 2.0 : 0.25) * width_ * height_ &&
         MakeLayer(ops, same, sea, first, clear, covered)) {
       layerCount_ = same;
     }
-    if (layerCount_ > 0) {
+    const bool sameClear = previous_ && (first == 0 || SameOp((*previous_)[0], ops[0]));
+    if (screenKeeps_ && sameClear && FindChanges(ops, same, first)) {
+      Mend(ops, sea, first, covered);
+    } else if (layerCount_ > 0) {
       Unclip();
       SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
       Calls(ops, layerCount_, ops.size(), sea, first);
@@ -360,6 +442,77 @@ class FastFrames {
       if (overlaps) break;
     }
     return end;
+  }
+
+  // Where this frame differs from the last; false when it differs almost everywhere.
+  bool FindChanges(const std::vector<draw_replay::Op>& ops, std::size_t same, std::size_t first) {
+    changed_.Clear();
+    const std::vector<draw_replay::Op>& before = *previous_;
+    if (ops.size() == before.size()) {
+      for (std::size_t i = same; i < ops.size(); ++i) {
+        if (SameOp(ops[i], before[i])) continue;
+        changed_.Add(Touched(before[i], width_, height_));
+        changed_.Add(Touched(ops[i], width_, height_));
+      }
+    } else {
+      std::size_t tail = 0;
+      while (same + tail < ops.size() && same + tail < before.size() &&
+             SameOp(ops[ops.size() - 1 - tail], before[before.size() - 1 - tail])) {
+        ++tail;
+      }
+      for (std::size_t i = same; i + tail < before.size(); ++i) {
+        changed_.Add(Touched(before[i], width_, height_));
+      }
+      for (std::size_t i = same; i + tail < ops.size(); ++i) {
+        changed_.Add(Touched(ops[i], width_, height_));
+      }
+    }
+    const std::size_t from = layerCount_ > 0 ? layerCount_ : first;
+    for (int pass = 0; pass < 8; ++pass) {
+      if (changed_.Area() > 0.6 * width_ * height_) return false;
+      bool grew = false;
+      for (std::size_t i = from; i < ops.size(); ++i) {
+        if (ops[i].call == draw_replay::Call::Copy || ops[i].call == draw_replay::Call::FillF) {
+          continue;
+        }
+        const SDL_Rect r = Touched(ops[i], width_, height_);
+        if (r.w > 0 && changed_.Meets(r)) grew = changed_.Add(r) || grew;
+      }
+      if (!grew) return true;
+    }
+    return false;
+  }
+
+  // Draws the frame again inside the changed rectangles only.
+  void Mend(const std::vector<draw_replay::Op>& ops, std::size_t sea, std::size_t first,
+            bool covered) {
+    const std::size_t from = layerCount_ > 0 ? layerCount_ : first;
+    for (const SDL_Rect& rect : changed_.rects()) {
+      Unclip();
+      if (layerCount_ > 0) {
+        SDL_RenderCopy(renderer_, layer_, &rect, &rect);
+      } else if (!covered) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, ops[0].color.r, ops[0].color.g, ops[0].color.b, 255);
+        SDL_RenderFillRect(renderer_, &rect);
+      }
+      for (std::size_t i = from; i < ops.size(); ++i) {
+        const SDL_Rect touched = Touched(ops[i], width_, height_);
+        if (ops[i].call == draw_replay::Call::Clear || !SDL_HasIntersection(&touched, &rect)) {
+          continue;
+        }
+        draw_replay::Op op = ops[i];
+        if (!op.clipped) op.clip = rect;
+        if (op.clipped && !SDL_IntersectRect(&op.clip, &rect, &op.clip)) continue;
+        op.clipped = true;
+        Clip(op);
+        if (i >= first && i < sea && tile_) {
+          SDL_RenderCopy(renderer_, tile_, op.hasSource ? &op.source : nullptr, &op.target);
+        } else {
+          Call(op);
+        }
+      }
+    }
   }
 
   void MakeTile(const draw_replay::Op& op, SDL_Color clear) {
@@ -505,6 +658,8 @@ class FastFrames {
   const std::vector<draw_replay::Picture>& pictures_;
   int width_;
   int height_;
+  bool screenKeeps_;
+  Region changed_;
   SDL_Texture* tile_ = nullptr;
   int tileWidth_ = 0;
   int tileHeight_ = 0;
@@ -540,7 +695,10 @@ int DrawReplay(const std::string& path, int frames, ScreenKind kind) {
     return 1;
   }
 
-  FastFrames fast(screen.renderer, textures, replay->pictures, replay->width, replay->height);
+  // Offscreen, the software renderer draws into the window's own pixels, which stay; a window's
+  // accelerated back buffer holds nothing to build on once shown.
+  FastFrames fast(screen.renderer, textures, replay->pictures, replay->width, replay->height,
+                  !kind.window);
   std::vector<double> times(static_cast<std::size_t>(frames));
   const double cpuStart = CpuSeconds();
   const Uint64 start = SDL_GetPerformanceCounter();

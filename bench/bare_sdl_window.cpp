@@ -1,11 +1,14 @@
 // The floor under the game's start-up: plain SDL2 opening a window and a renderer the way the
 // backend does, presenting one cleared frame and quitting.
 //
-//   bare_sdl_window [--headless]
+//   bare_sdl_window [--headless] [--picture FILE.png]
 //
 // --headless draws offscreen with the software renderer, as the game's --headless does.
+// --picture presents FILE (the game's first frame, saved as a PNG) instead of the cleared frame,
+// at the picture's size: the least a program can do to show that first picture from a PNG.
 // Prints the time from the start of main to the first presented frame.
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +16,18 @@
 
 int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
-  const bool headless = argc > 1 && std::strcmp(argv[1], "--headless") == 0;
+  bool headless = false;
+  const char* picture = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(argv[i], "--picture") == 0 && i + 1 < argc) {
+      picture = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: bare_sdl_window [--headless] [--picture FILE.png]\n");
+      return 2;
+    }
+  }
 
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -21,9 +35,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare_sdl_window: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow("bare_sdl_window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 390, 844,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Surface* image = picture ? IMG_Load(picture) : nullptr;
+  if (picture && !image) {
+    std::fprintf(stderr, "bare_sdl_window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow(
+      "bare_sdl_window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, image ? image->w : 390,
+      image ? image->h : 844, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = nullptr;
   if (window && !headless) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -35,7 +55,15 @@ int main(int argc, char** argv) {
 
   SDL_SetRenderDrawColor(renderer, 51, 153, 204, 255);
   SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  if (image) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, image);
+    SDL_FreeSurface(image);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
+  } else {
+    SDL_RenderPresent(renderer);
+  }
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 

@@ -13,7 +13,9 @@
 // comes first.
 //
 // Counters: frame_ms is the mean frame, min_ms, median_ms and max_ms spread it out,
-// present_ms is the mean share of the backend's Present, frames the frames of one pass.
+// present_ms is the mean share of the backend's Present, frames the frames of one pass, drawn
+// the mean share of the frame's pixels drawn (1 when every frame is drawn whole; less where the
+// window kept what stayed the same).
 //
 // DrawnHome/S/W times kHomeFrames frames of the "Home" scene of a player with a best of
 // 180 once every carrot of the pile sleeps (settling it is not timed), pass after pass on the
@@ -45,6 +47,7 @@
 #include "cpu_seconds.h"
 #include "game_run.h"
 #include "sdl_call_recorder.h"
+#include "support/headless_phone.h"
 
 namespace {
 
@@ -72,15 +75,14 @@ class OpenBackend {
  public:
   OpenBackend(int scale, bool window) {
     if (ReplayFolder()) sdl_call_recorder::Enable();
-    engine::sdl::BackendOptions options;
-    options.headless = !window;
-    // A window's points are its screen's pixels here; offscreen, the scale makes the pixels.
-    const int points = window ? scale : 1;
-    options.width = static_cast<int>(rabbit::kReferenceScreen.x) * points;
-    options.height = static_cast<int>(rabbit::kReferenceScreen.y) * points;
-    options.pixelScale = static_cast<float>(scale);
-    options.dataFolder = RR_DATA_DIR;
-    options.vsync = false;
+    engine::sdl::BackendOptions options =
+        testing_support::HeadlessPhoneOptions(static_cast<float>(scale));
+    if (window) {
+      // A window's points are its screen's pixels here; offscreen, the scale makes the pixels.
+      options.headless = false;
+      options.width *= scale;
+      options.height *= scale;
+    }
     ok = sdl.Init(options);
     SDL_RendererInfo info;
     accelerated = ok && SDL_GetRendererInfo(SDL_GetRenderer(sdl.window()), &info) == 0 &&
@@ -95,8 +97,23 @@ class OpenBackend {
 struct PassTimes {
   double seconds = 0;
   double present = 0;
+  double drawn = 0;
   std::vector<double> frames;
+
+  void Add(const PassTimes& pass) {
+    seconds += pass.seconds;
+    present += pass.present;
+    drawn += pass.drawn;
+    frames.insert(frames.end(), pass.frames.begin(), pass.frames.end());
+  }
 };
+
+// The share of the last frame's pixels that were drawn.
+double DrawnShare(engine::sdl::SdlBackend& sdl, const engine::World& world) {
+  const engine::ScreenInfo& screen = world.screen();
+  const double area = static_cast<double>(screen.width) * screen.height;
+  return area > 0 ? sdl.frameRenderer()->layers().drawnArea() / area : 0;
+}
 
 // Which frames a benchmark times, from a fresh scene.
 struct Window {
@@ -150,6 +167,7 @@ PassTimes RunPass(OpenBackend& backend, const Window& window, bool record) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     times.seconds += seconds;
     times.present += timed.seconds - presentBefore;
+    times.drawn += DrawnShare(backend.sdl, run.world);
     times.frames.push_back(seconds);
   };
   const auto timedFrames = [&] { return static_cast<int>(times.frames.size()); };
@@ -178,6 +196,7 @@ void SetCounters(benchmark::State& state, PassTimes& total) {
   state.counters["median_ms"] = all[all.size() / 2] * 1e3;
   state.counters["max_ms"] = all.back() * 1e3;
   state.counters["present_ms"] = total.present * 1e3 / frames;
+  state.counters["drawn"] = total.drawn / frames;
   state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }
 
@@ -227,9 +246,7 @@ void DrawnFrame(benchmark::State& state, bool session) {
   for (auto _ : state) {
     const PassTimes pass = RunPass(*backend, window, false);
     state.SetIterationTime(pass.seconds);
-    total.seconds += pass.seconds;
-    total.present += pass.present;
-    total.frames.insert(total.frames.end(), pass.frames.begin(), pass.frames.end());
+    total.Add(pass);
   }
   backend.reset();
   SetCounters(state, total);
@@ -258,6 +275,7 @@ void DrawnHome(benchmark::State& state) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       times.seconds += seconds;
       times.present += timed.seconds - presentBefore;
+      times.drawn += DrawnShare(backend->sdl, run->world);
       times.frames.push_back(seconds);
     }
     return times;
@@ -272,9 +290,7 @@ void DrawnHome(benchmark::State& state) {
   for (auto _ : state) {
     const PassTimes times = pass();
     state.SetIterationTime(times.seconds);
-    total.seconds += times.seconds;
-    total.present += times.present;
-    total.frames.insert(total.frames.end(), times.frames.begin(), times.frames.end());
+    total.Add(times);
   }
   run.reset();
   backend.reset();

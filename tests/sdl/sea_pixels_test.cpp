@@ -18,6 +18,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/scene_table.h"
 #include "sdl/sdl_test_world.h"
+#include "support/headless_phone.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -49,12 +50,10 @@ TEST(SdlSea, NoFrameOfAFastGlideShowsTheBareBackground) {
     engine::Preferences preferences(dir.path());
     engine::World world;
     engine::sdl::SdlBackend sdl;
-    engine::sdl::BackendOptions options;
-    options.headless = true;
+    // The phone's screen, or a wider or narrower one at the case's density.
+    engine::sdl::BackendOptions options = testing_support::HeadlessPhoneOptions(c.scale);
     options.width = c.width;
     options.height = c.height;
-    options.pixelScale = c.scale;
-    options.dataFolder = RR_DATA_DIR;
     ASSERT_TRUE(sdl.Init(options));
     engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(&preferences));
     world.RegisterScene(rabbit::kGameSceneName, rabbit::BuildGameScene);

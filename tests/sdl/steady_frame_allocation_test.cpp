@@ -9,7 +9,6 @@
 #include "app/autoplay.h"
 #include "app/game_setup.h"
 #include "backends/sdl/sdl_backend.h"
-#include "game/rescued_carrot_controller.h"
 #include "game/run_book.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -21,6 +20,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/scene_table.h"
 #include "support/allocation_counter.h"
+#include "support/headless_phone.h"
 #include "support/heap_allocation_counter.h"
 #include "support/temp_dir.h"
 
@@ -31,23 +31,10 @@ bool Playing() {
   return player && player->CanControl;
 }
 
-engine::sdl::BackendOptions PhoneOptions(float scale) {
-  engine::sdl::BackendOptions options;
-  options.headless = true;
-  options.width = static_cast<int>(rabbit::kReferenceScreen.x);
-  options.height = static_cast<int>(rabbit::kReferenceScreen.y);
-  options.pixelScale = scale;
-  options.dataFolder = RR_DATA_DIR;
-  options.vsync = false;
-  return options;
-}
-
 // Steps while `step` says to go on, at most `most` frames, counting both ways: operator new,
-// and every heap allocation where the build can count them, which may reach `heapPerFrame` a
-// frame. Returns the frames stepped.
+// and every heap allocation where the build can count them. Returns the frames stepped.
 template <class StepFunction>
-int ExpectNoAllocations(int most, StepFunction step, const std::string& what,
-                        std::size_t heapPerFrame = 0) {
+int ExpectNoAllocations(int most, StepFunction step, const std::string& what) {
   const std::size_t newsBefore = testing_support::AllocationCount();
   testing_support::CountHeapAllocationsOfThisThread();
   int frames = 0;
@@ -57,8 +44,7 @@ int ExpectNoAllocations(int most, StepFunction step, const std::string& what,
   const std::size_t news = testing_support::AllocationCount() - newsBefore;
   EXPECT_EQ(news, 0u) << "operator new over " << frames << " frames of " << what;
   if (heap) {
-    EXPECT_LE(*heap, heapPerFrame * static_cast<std::size_t>(frames))
-        << "heap allocations over " << frames << " frames of " << what;
+    EXPECT_EQ(*heap, 0u) << "heap allocations over " << frames << " frames of " << what;
   }
   return frames;
 }
@@ -69,7 +55,7 @@ TEST(SteadyDrawnPlay, HoppingALevelToItsEndAllocatesNothingAtEitherDensity) {
     // Log lines are the sink's memory, not the game's: the count runs with a silent one.
     const auto previous = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     engine::sdl::SdlBackend sdl;
-    ASSERT_TRUE(sdl.Init(PhoneOptions(scale)));
+    ASSERT_TRUE(sdl.Init(testing_support::HeadlessPhoneOptions(scale)));
     engine::Random::Seed(1);
     rabbit::RunBook::Shared().UseFixedSeeds(1);
     engine::World world;
@@ -111,12 +97,11 @@ TEST(SteadyDrawnPlay, HoppingALevelToItsEndAllocatesNothingAtEitherDensity) {
   }
 }
 
-// The pile of a best of 180, its covers and buttons, with the rabbit on the beach still moving:
-// at rest, the frames copy the pile from what was kept instead of turning 180 carrots again.
-// SDL's software renderer allocates for every turned or mirrored copy (nine times for each of
-// the pile's carrots, 1,620 a frame when it drew them); what moves on top (the rabbit turning
-// as it walks) still does, well under one allocation a carrot. The game itself allocates
-// nothing.
+// The pile of a best of 180, its covers and buttons, with the rabbit on the beach and the glow
+// over the buttons still moving: at rest, the frames copy the pile from what was kept instead
+// of turning 180 carrots again (SDL's software renderer allocates nine times for every turned
+// copy), textures the cache lets go elsewhere leave what was kept alone, and the glow pulsing
+// from a little to a lot larger than its picture is stretched without SDL's scratch surfaces.
 TEST(SteadyDrawnHome, APileAtRestAllocatesNothingAtEitherDensity) {
   for (const float scale : {1.0f, 3.0f}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
@@ -125,7 +110,7 @@ TEST(SteadyDrawnHome, APileAtRestAllocatesNothingAtEitherDensity) {
     engine::Preferences preferences(folder.path());
     preferences.SetInt("best", 180);
     engine::sdl::SdlBackend sdl;
-    ASSERT_TRUE(sdl.Init(PhoneOptions(scale)));
+    ASSERT_TRUE(sdl.Init(testing_support::HeadlessPhoneOptions(scale)));
     engine::Random::Seed(1);
     {
       engine::World world;
@@ -146,8 +131,7 @@ TEST(SteadyDrawnHome, APileAtRestAllocatesNothingAtEitherDensity) {
             engine::RunFrame(world, sdl);
             return true;
           },
-          "the home screen at rest",
-          static_cast<std::size_t>(rabbit::RescuedCarrotController::kMaxCarrots));
+          "the home screen at rest");
       EXPECT_GT(sdl.frameRenderer()->layers().keptCalls(), 180u)
           << "the carrots come from the kept layer";
       world.SetPreferences(nullptr);

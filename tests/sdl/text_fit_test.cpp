@@ -18,6 +18,7 @@
 #include "scenes/leaderboard_panel.h"
 #include "scenes/scene_table.h"
 #include "scenes/story_scene.h"
+#include "support/headless_phone.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -28,13 +29,7 @@ using engine::sdl::TextPainter;
 // The game's own world over the offscreen renderer, `scale` pixels per point.
 struct GameTextWorld {
   explicit GameTextWorld(float scale) : preferences(dir.path()) {
-    engine::sdl::BackendOptions options;
-    options.headless = true;
-    options.width = 390;
-    options.height = 844;
-    options.pixelScale = scale;
-    options.dataFolder = RR_DATA_DIR;
-    initialized = sdl.Init(options);
+    initialized = sdl.Init(testing_support::HeadlessPhoneOptions(scale));
     engine::SetUpWorld(world, sdl, rabbit::GameWorldSetup(&preferences));
   }
   // How the painter lays the label out where it stands now.

@@ -125,7 +125,9 @@ void OpPainter::Draw(const DrawOp& op) {
       break;
     case DrawOp::Kind::CopyF:
       SDL_SetTextureScaleMode(op.texture, op.scale);
-      SDL_RenderCopyF(renderer_, op.texture, source, &op.targetF);
+      if (!stretch_.Copy(op.texture, op.color, source, op.targetF, clipped_ ? &clip_ : nullptr)) {
+        SDL_RenderCopyF(renderer_, op.texture, source, &op.targetF);
+      }
       break;
     case DrawOp::Kind::CopyEx:
       SDL_RenderCopyExF(renderer_, op.texture, source, &op.targetF, op.angle, &op.centre,
@@ -139,6 +141,18 @@ void OpPainter::Draw(const DrawOp& op) {
 void OpPainter::CopyWhole(SDL_Texture* texture) {
   Clip(false, clip_);
   SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+}
+
+void OpPainter::CopyPart(SDL_Texture* texture, const SDL_Rect& rect) {
+  Clip(false, clip_);
+  SDL_RenderCopy(renderer_, texture, &rect, &rect);
+}
+
+void OpPainter::FillOpaque(const SDL_Rect& rect, SDL_Color color) {
+  Clip(false, clip_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, 255);
+  SDL_RenderFillRect(renderer_, &rect);
 }
 
 }  // namespace engine::sdl

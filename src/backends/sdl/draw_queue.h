@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "backends/sdl/smooth_stretch.h"
+
 namespace engine::sdl {
 
 struct DrawOp {
@@ -72,7 +74,9 @@ class DrawQueue {
 // first; the clip is only set when it changes.
 class OpPainter {
  public:
-  explicit OpPainter(SDL_Renderer* renderer) : renderer_(renderer) {}
+  // Smooth stretches go through `stretch` where it takes them.
+  OpPainter(SDL_Renderer* renderer, SmoothStretch& stretch)
+      : renderer_(renderer), stretch_(stretch) {}
   OpPainter(const OpPainter&) = delete;
   OpPainter& operator=(const OpPainter&) = delete;
   // Leaves the renderer unclipped.
@@ -81,11 +85,16 @@ class OpPainter {
   void Draw(const DrawOp& op);
   // A copy of the whole of `texture` to the whole target, unblended.
   void CopyWhole(SDL_Texture* texture);
+  // The `rect` of a frame-sized `texture` to the same place, unblended.
+  void CopyPart(SDL_Texture* texture, const SDL_Rect& rect);
+  // `rect` painted over with `color`, unblended.
+  void FillOpaque(const SDL_Rect& rect, SDL_Color color);
 
  private:
   void Clip(bool clipped, const SDL_Rect& clip);
 
   SDL_Renderer* renderer_;
+  SmoothStretch& stretch_;
   bool clipped_ = false;
   SDL_Rect clip_{};
 };

@@ -13,6 +13,7 @@ const FontLibrary* FontLibrary::Get() {
             .Find("TTF_Quit", found.Quit)
             .Find("TTF_OpenFont", found.OpenFont)
             .Find("TTF_CloseFont", found.CloseFont)
+            .Find("TTF_SetFontSize", found.SetFontSize)
             .Find("TTF_FontHeight", found.FontHeight)
             .Find("TTF_SizeUTF8", found.SizeUTF8)
             .Find("TTF_RenderUTF8_Blended", found.RenderUTF8_Blended);

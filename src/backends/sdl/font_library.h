@@ -16,6 +16,7 @@ struct FontLibrary {
   decltype(&TTF_Quit) Quit = nullptr;
   decltype(&TTF_OpenFont) OpenFont = nullptr;
   decltype(&TTF_CloseFont) CloseFont = nullptr;
+  decltype(&TTF_SetFontSize) SetFontSize = nullptr;
   decltype(&TTF_FontHeight) FontHeight = nullptr;
   decltype(&TTF_SizeUTF8) SizeUTF8 = nullptr;
   decltype(&TTF_RenderUTF8_Blended) RenderUTF8_Blended = nullptr;

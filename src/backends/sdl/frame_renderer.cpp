@@ -17,6 +17,9 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::string fontFile)
       layers_(renderer) {
   SDL_RendererInfo info;
   software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  // The software renderer draws into the window's own pixels, which stay as they are until it
+  // draws again; the others' back buffers hold nothing to build on once shown.
+  layers_.SetTargetKeepsFrames(software_);
 }
 
 void FrameRenderer::Record(World& world, int width, int height) {
@@ -52,7 +55,11 @@ void FrameRenderer::Present(World& world) {
     textures_.MakeCollected();
   }
   Record(world, screen.width, screen.height);
-  layers_.Draw(queue_, textures_.texturesFreed() + text_.texturesFreed());
+  layers_.Forget(textures_.freedTextures());
+  layers_.Forget(text_.freedTextures());
+  textures_.ForgetFreedTextures();
+  text_.ForgetFreedTextures();
+  layers_.Draw(queue_);
   SDL_RenderPresent(renderer_);
 
   textures_.EndFrame();

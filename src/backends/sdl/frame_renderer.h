@@ -43,6 +43,8 @@ class FrameRenderer : public FrameSink {
   const FrameLayers& layers() const { return layers_; }
   // Off: every frame is drawn call by call with nothing kept between frames.
   void KeepLayers(bool keep) { layers_.SetEnabled(keep); }
+  // The window changed: what it showed may be gone, so the next frame is drawn whole.
+  void WindowChanged() { layers_.ForgetTarget(); }
 
  private:
   // Writes down the world and its interface as a frame of `width`×`height` pixels.

@@ -11,18 +11,26 @@ namespace {
 // from smooth; a zoom past it (a wipe, a cover opening) is sampled smoothly.
 constexpr float kNearStretch = 1.25f;
 
-// SDL's software renderer stretches smoothly only through scratch surfaces made and freed on
-// every copy, so it does that only where nearest sampling would show.
-void ChooseSampling(const DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target) {
-  if (!queue.software()) return;
+bool Near(const SizedTexture& sized, const SDL_FRect& target) {
   const float stretchX = target.w / static_cast<float>(sized.width);
   const float stretchY = target.h / static_cast<float>(sized.height);
-  const bool near = stretchX <= kNearStretch && stretchX >= 1 / kNearStretch &&
-                    stretchY <= kNearStretch && stretchY >= 1 / kNearStretch;
-  SDL_SetTextureScaleMode(sized.texture, near ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  return stretchX <= kNearStretch && stretchX >= 1 / kNearStretch && stretchY <= kNearStretch &&
+         stretchY >= 1 / kNearStretch;
+}
+
+// SDL's software renderer stretches smoothly through a scratch surface (smooth_stretch.h), so
+// it does that only where nearest sampling would show.
+void ChooseSampling(const DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target) {
+  if (!queue.software()) return;
+  SDL_SetTextureScaleMode(sized.texture,
+                          Near(sized, target) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 }  // namespace
+
+TextureUse StretchUse(const DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target) {
+  return queue.software() && !Near(sized, target) ? TextureUse::Smooth : TextureUse::Stretch;
+}
 
 void CopyScaled(DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target) {
   ChooseSampling(queue, sized, target);

@@ -11,6 +11,10 @@
 
 namespace engine::sdl {
 
+// The texture a copy of `sized` stretched to `target` takes: smooth where the software renderer
+// samples it smoothly, else the stretched one.
+TextureUse StretchUse(const DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target);
+
 void CopyScaled(DrawQueue& queue, const SizedTexture& sized, const SDL_FRect& target);
 
 }  // namespace engine::sdl

@@ -46,6 +46,7 @@ bool SdlBackend::PumpEvents(World& world) {
 }
 
 void SdlBackend::OnWindowEvent(const SDL_WindowEvent& event, World& world) {
+  if (renderer_) renderer_->WindowChanged();
   if (event.event == SDL_WINDOWEVENT_CLOSE) {
     closed_ = true;
     return;

@@ -57,8 +57,9 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
                         std::abs(height - static_cast<float>(sized.height)) < 1.0f;
   const bool turned = item.angleZ != 0 || item.size.x < 0 || item.size.y < 0;
   if (!unscaled || turned || !IsPlain(sized.mod)) {
-    sized =
-        textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint, TextureUse::Stretch);
+    const TextureUse use =
+        unscaled || turned ? TextureUse::Stretch : StretchUse(queue, sized, {0, 0, width, height});
+    sized = textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint, use);
   }
 
   // A negative scale mirrors the picture about its pivot.

@@ -54,14 +54,16 @@ void AppendColor(std::string& key, Color color) {
 TextPainter::~TextPainter() {
   for (auto& [runs, layout] : layouts_) Release(layout);
   for (auto& [size, font] : fonts_) ttf_->CloseFont(font);
+  if (probe_) ttf_->CloseFont(probe_);
   if (ttf_) ttf_->Quit();
 }
 
 void TextPainter::Release(Layout& layout) {
   for (SizedTexture& piece : layout.pieces) {
-    if (piece.texture) SDL_DestroyTexture(piece.texture);
+    if (!piece.texture) continue;
+    SDL_DestroyTexture(piece.texture);
+    freed_.push_back(piece.texture);
   }
-  if (!layout.pieces.empty()) ++texturesFreed_;
   layout.pieces.clear();
   layout.places.clear();
   layout.lineWidths.clear();
@@ -93,6 +95,20 @@ TTF_Font* TextPainter::Font(int pixelSize) {
   return font;
 }
 
+TTF_Font* TextPainter::Probe(int pixelSize) {
+  if (probe_ && probeSize_ == pixelSize) return probe_;
+  if (!probe_) {
+    // Opened through Font, so the library is started and a broken font said once.
+    if (!Font(pixelSize)) return nullptr;
+    probe_ = ttf_->OpenFont(fontFile_.c_str(), pixelSize);
+    if (!probe_) return fonts_[pixelSize];
+  } else if (ttf_->SetFontSize(probe_, pixelSize) != 0) {
+    return Font(pixelSize);
+  }
+  probeSize_ = pixelSize;
+  return probe_;
+}
+
 int TextPainter::LineWidth(TTF_Font* font, const std::vector<TextRun>& runs) const {
   int total = 0;
   for (const TextRun& run : runs) {
@@ -108,7 +124,7 @@ int TextPainter::FittedSize(const std::vector<TextRun>& runs, float fontSize, fl
                             float height, bool widthToo) {
   int size = std::max(kSmallestFontSize, static_cast<int>(std::lround(fontSize)));
   while (size > kSmallestFontSize) {
-    TTF_Font* font = Font(size);
+    TTF_Font* font = Probe(size);
     if (!font) return size;
     const int lineWidth = widthToo ? LineWidth(font, runs) : 0;
     const int lineHeight = ttf_->FontHeight(font);
@@ -229,7 +245,7 @@ TextPainter::Lines TextPainter::LayOutLines(const UIDrawItem& item, float width,
   // The asked size while the lines fit the box; smaller only when they do not.
   for (laid.size = std::max(kSmallestFontSize, static_cast<int>(std::lround(item.fontSize)));;
        --laid.size) {
-    TTF_Font* font = Font(laid.size);
+    TTF_Font* font = Probe(laid.size);
     if (!font) return {};
     laid.lines = BreakIntoLines(font, runs, width);
     int widest = 0;

@@ -41,9 +41,10 @@ class TextPainter {
 
   // How many times a label has been laid out and rasterized, for tests.
   std::uint64_t layoutsMade() const { return layoutsMade_; }
-  // Grows whenever a label's texture is destroyed: a later texture may then come back at the
-  // same address, so what was kept of a frame's textures is out of date.
-  std::uint64_t texturesFreed() const { return texturesFreed_; }
+  // The textures destroyed since the frame layers last took them: a texture made later may
+  // come back at one of their addresses, so a frame kept with it is out of date.
+  const std::vector<SDL_Texture*>& freedTextures() const { return freed_; }
+  void ForgetFreedTextures() { freed_.clear(); }
 
   // The runs as they are drawn: the font size and the lines, each a row of colour runs.
   struct Lines {
@@ -91,6 +92,9 @@ class TextPainter {
                                                    float width);
   // Null (logged once) when the font cannot be opened.
   TTF_Font* Font(int pixelSize);
+  // The one font that sizes are tried at, set to `pixelSize`: a fit tried at a dozen sizes
+  // keeps no dozen fonts open, only the ones the labels are drawn at. Good until the next call.
+  TTF_Font* Probe(int pixelSize);
   int LineWidth(TTF_Font* font, const std::vector<TextRun>& runs) const;
   // `text` in `color`'s opaque form, or null, logged, when it fails.
   SDL_Surface* RunSurface(const std::string& text, SDL_Color color, TTF_Font* font) const;
@@ -105,11 +109,13 @@ class TextPainter {
   std::string fontIdentity_;
   LabelCache labels_;
   std::map<int, TTF_Font*> fonts_;
+  TTF_Font* probe_ = nullptr;
+  int probeSize_ = 0;
   // By the text component's runs, which stay in place while it lives.
   std::unordered_map<const std::vector<TextRun>*, Layout> layouts_;
   std::uint64_t frame_ = 0;
   std::uint64_t layoutsMade_ = 0;
-  std::uint64_t texturesFreed_ = 0;
+  std::vector<SDL_Texture*> freed_;
 };
 
 }  // namespace engine::sdl

@@ -48,13 +48,15 @@ TextureCache::~TextureCache() {
 void TextureCache::Destroy(SDL_Texture* texture) {
   if (!texture) return;
   SDL_DestroyTexture(texture);
-  ++texturesFreed_;
+  freed_.push_back(texture);
 }
 
 void TextureCache::Release(Entry& entry) {
   Destroy(entry.sized.texture);
   Destroy(entry.stretched);
+  Destroy(entry.smooth);
   entry.stretched = nullptr;
+  entry.smooth = nullptr;
   for (Tinted& tinted : entry.tints) {
     Destroy(tinted.baked);
     tinted = {};
@@ -74,7 +76,8 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
   if (!entry) entry = ForNewSize(*picture, file, width, height);
   if (!entry) return {};
   entry->lastUsedFrame = frame_;
-  if (use == TextureUse::Stretch) return Stretched(*picture, *entry, tint);
+  if (use == TextureUse::Stretch) return Stretched(*picture, *entry, entry->stretched, tint);
+  if (use == TextureUse::Smooth) return Stretched(*picture, *entry, entry->smooth, tint);
   return Tint(*picture, file, *entry, tint);
 }
 
@@ -157,7 +160,8 @@ void TextureCache::MakeCollected() {
     SizedTexture kept =
         job.picture->vector ? UploadKept(*job.picture, job.width, job.height) : SizedTexture{};
     if (kept.texture) {
-      job.picture->entries.push_back({job.width, job.height, kept, frame_, {}, nullptr, false});
+      job.picture->entries.push_back(
+          {job.width, job.height, kept, frame_, {}, nullptr, nullptr, false});
     } else {
       jobs.push_back(std::move(job));
     }
@@ -213,7 +217,7 @@ TextureCache::Entry* TextureCache::Make(Picture& picture, const std::string& fil
     MarkBroken(file, std::string("cannot make a texture of ") + file + ": " + SDL_GetError());
     return nullptr;
   }
-  picture.entries.push_back({width, height, sized, frame_, {}, nullptr, false});
+  picture.entries.push_back({width, height, sized, frame_, {}, nullptr, nullptr, false});
   return &picture.entries.back();
 }
 
@@ -259,17 +263,18 @@ SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file,
   return sized;
 }
 
-SizedTexture TextureCache::Stretched(const Picture& picture, Entry& entry, SDL_Color tint) {
+SizedTexture TextureCache::Stretched(const Picture& picture, Entry& entry, SDL_Texture*& twin,
+                                     SDL_Color tint) {
   SizedTexture sized = entry.sized;
   sized.mod = tint;
-  if (!entry.stretched) {
+  if (!twin) {
     if (SDL_Surface* surface = Rasterize(picture, entry.askedWidth, entry.askedHeight)) {
-      entry.stretched = Upload(surface);
+      twin = Upload(surface);
       SDL_FreeSurface(surface);
     }
   }
   // Without a twin the plain texture serves, only setting itself up anew more often.
-  if (entry.stretched) sized.texture = entry.stretched;
+  if (twin) sized.texture = twin;
   return sized;
 }
 
@@ -446,7 +451,7 @@ std::size_t TextureCache::textureCount() const {
   std::size_t count = 0;
   for (const auto& [file, picture] : pictures_) {
     for (const Entry& entry : picture.entries) {
-      count += entry.stretched ? 2 : 1;
+      count += 1 + (entry.stretched ? 1 : 0) + (entry.smooth ? 1 : 0);
       for (const Tinted& tinted : entry.tints) count += tinted.baked ? 1 : 0;
     }
   }

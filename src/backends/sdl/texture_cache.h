@@ -29,8 +29,10 @@ struct SizedTexture {
 // How a picture is copied. SDL's software renderer sets a texture up anew, and allocates, each
 // time it goes from plain copies to stretched or modulated ones or back (a hop squashing the
 // rabbit and letting go, a tile fading); those copies take a texture of their own, so the
-// plain one never changes its setup.
-enum class TextureUse { Copy, Stretch };
+// plain one never changes its setup. It sets one up anew too when a texture goes from nearest
+// to smooth sampling or back (a glow pulsing from a little to a lot larger than its picture):
+// smooth stretches take a third texture.
+enum class TextureUse { Copy, Stretch, Smooth };
 
 inline bool IsPlain(SDL_Color mod) {
   return mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
@@ -72,9 +74,10 @@ class TextureCache {
 
   // Textures held right now, baked tints included, for tests.
   std::size_t textureCount() const;
-  // Grows whenever a texture of the cache is destroyed: a later texture may then come back at
-  // the same address, so what was kept of a frame's textures is out of date.
-  std::uint64_t texturesFreed() const { return texturesFreed_; }
+  // The textures destroyed since the frame layers last took them: a texture made later may
+  // come back at one of their addresses, so a frame kept with it is out of date.
+  const std::vector<SDL_Texture*>& freedTextures() const { return freed_; }
+  void ForgetFreedTextures() { freed_.clear(); }
 
  private:
   // A tint of one size: a candidate until it has been asked for kFramesBeforeBaking frames in
@@ -101,8 +104,10 @@ class TextureCache {
     // A few tints at once, kept in place: a tint fading through new values every frame
     // replaces the least recent one and allocates nothing.
     std::array<Tinted, 4> tints{};
-    // The same pixels for stretched and modulated copies; made when first asked for.
+    // The same pixels for stretched and modulated copies, and for smooth stretches; made when
+    // first asked for.
     SDL_Texture* stretched = nullptr;
+    SDL_Texture* smooth = nullptr;
     // Made for a picture changing size frame by frame (a wipe growing over the screen): drawn
     // again at the size of the moment when stretching it would show, never kept beside it.
     bool passing = false;
@@ -151,8 +156,9 @@ class TextureCache {
   static bool Opaque(const void* argb, int width, int height, int pitch);
   // The entry's texture for `tint`: baked once the tint has held, modulated until then.
   SizedTexture Tint(const Picture& picture, const std::string& file, Entry& entry, SDL_Color tint);
-  // The entry's texture for stretched copies, modulated by `tint`.
-  SizedTexture Stretched(const Picture& picture, Entry& entry, SDL_Color tint);
+  // The entry's texture for stretched copies (`twin` is the entry's stretched or smooth one),
+  // modulated by `tint`.
+  SizedTexture Stretched(const Picture& picture, Entry& entry, SDL_Texture*& twin, SDL_Color tint);
   // The entry's pixels with `tint` multiplied in; null when they cannot be made.
   SDL_Texture* Bake(const Picture& picture, const Entry& entry, SDL_Color tint);
   void MarkBroken(const std::string& file, const std::string& why);
@@ -166,7 +172,7 @@ class TextureCache {
   bool collecting_ = false;
   std::vector<Job> collected_;
   std::uint64_t frame_ = 0;
-  std::uint64_t texturesFreed_ = 0;
+  std::vector<SDL_Texture*> freed_;
   // The frame the scene on screen opened with; its sweep runs a couple of frames later.
   std::uint64_t sceneStart_ = 0;
   bool sceneSweepDue_ = false;

@@ -39,7 +39,8 @@ void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
   const bool unscaled = std::abs(target.w - static_cast<float>(sized.width)) < 1.0f &&
                         std::abs(target.h - static_cast<float>(sized.height)) < 1.0f;
   if (!unscaled || !IsPlain(sized.mod)) {
-    sized = textures_.Get(folder, item.sprite->file, width, height, tint, TextureUse::Stretch);
+    const TextureUse use = unscaled ? TextureUse::Stretch : StretchUse(queue, sized, target);
+    sized = textures_.Get(folder, item.sprite->file, width, height, tint, use);
   }
   if (unscaled) {
     const SDL_Rect whole{static_cast<int>(std::lround(target.x)),
