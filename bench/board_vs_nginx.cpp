@@ -9,6 +9,8 @@
 // CPU per request comes from each server process's own CPU time over the wrk run.
 // Usage: board_vs_nginx [--seconds N] [--crowd N]    (defaults 10 s, 10,000 connections)
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -180,6 +182,7 @@ std::vector<double> Caller(int port, const std::string& ca, int requests, bool k
     }
     client->set_ca_cert_path(ca.c_str());
     client->enable_server_certificate_verification(true);
+    client->set_keep_alive(keepAlive);
     const auto start = Clock::now();
     const auto answer = client->Get("/leaderboard?i=rabbitroad&r=global");
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -188,6 +191,15 @@ std::vector<double> Caller(int port, const std::string& ca, int requests, bool k
   }
   std::sort(latencies.begin(), latencies.end());
   return latencies;
+}
+
+// The resident memory of a process, in MB.
+double ResidentMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+  }
+  return 0;
 }
 
 double Percentile(const std::vector<double>& sorted, double p) {
@@ -326,6 +338,12 @@ int main(int argc, char** argv) {
                           (folder + "/board-key.pem").c_str());
   bare.new_task_queue = [] { return new httplib::ThreadPool(64); };
   bare.set_keep_alive_max_count(1000000);
+  // Without it an answer's head and body wait on each other's acknowledgement (some 40 ms).
+  bare.set_socket_options([](socket_t socket) {
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  });
   bare.Get("/submit", [&](const httplib::Request& request, httplib::Response& response) {
     const auto values =
         board::ParseQuery(request.target.substr(request.target.find('?') + 1), 2048);
@@ -354,6 +372,7 @@ int main(int argc, char** argv) {
   bareThread.join();
 
   // The crowd: half only connect, half trickle a TLS hello a byte every 2 s.
+  const double residentAlone = ResidentMegabytes(service);
   std::vector<int> sockets;
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -378,9 +397,13 @@ int main(int argc, char** argv) {
   });
   const auto fresh = Caller(port, ca, 20 * seconds, false);
   const auto kept = Caller(port, ca, 200 * seconds, true);
+  const double residentCrowded = ResidentMegabytes(service);
   done = true;
   trickle.join();
   std::printf("\na normal caller beside %d connections that trickle or sit idle:\n", crowd);
+  std::printf("  service memory: %.0f MB before the crowd, %.0f MB beside it (%.1f KB each)\n",
+              residentAlone, residentCrowded,
+              (residentCrowded - residentAlone) * 1024 / std::max(1, crowd));
   std::printf("  fresh connection each: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu requests)\n",
               Percentile(fresh, 0.5), Percentile(fresh, 0.99), fresh.back(), fresh.size());
   std::printf("  keep-alive:            p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu requests)\n",

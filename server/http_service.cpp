@@ -7,10 +7,14 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "connection_caps.h"
 #include "service_log.h"
@@ -23,11 +27,52 @@ namespace http = boost::beast::http;
 using tcp = net::ip::tcp;
 using boost::system::error_code;
 using Clock = std::chrono::steady_clock;
+
+// A client's socket with the bytes of its hello, read before its TLS state was made, given to
+// the TLS library first, as if they were still to come.
+class HelloSocket {
+ public:
+  using executor_type = tcp::socket::executor_type;
+  using lowest_layer_type = tcp::socket::lowest_layer_type;
+
+  HelloSocket(tcp::socket socket, std::string hello)
+      : socket_(std::move(socket)), hello_(std::move(hello)) {}
+
+  executor_type get_executor() { return socket_.get_executor(); }
+  lowest_layer_type& lowest_layer() { return socket_.lowest_layer(); }
+  const lowest_layer_type& lowest_layer() const { return socket_.lowest_layer(); }
+  tcp::socket& socket() { return socket_; }
+
+  template <typename Buffers, typename Token>
+  auto async_read_some(const Buffers& buffers, Token&& token) {
+    return net::async_initiate<Token, void(error_code, size_t)>(
+        [this](auto handler, const Buffers& into) {
+          if (hello_.empty()) return socket_.async_read_some(into, std::move(handler));
+          const size_t given = net::buffer_copy(into, net::buffer(hello_));
+          hello_.erase(0, given);
+          net::post(socket_.get_executor(),
+                    boost::beast::bind_front_handler(std::move(handler), error_code(), given));
+        },
+        token, buffers);
+  }
+
+  template <typename Buffers, typename Token>
+  auto async_write_some(const Buffers& buffers, Token&& token) {
+    return socket_.async_write_some(buffers, std::forward<Token>(token));
+  }
+
+ private:
+  tcp::socket socket_;
+  std::string hello_;
+};
+
 // The TLS stream that gathers an answer's head and body into one TLS record and one write.
-using TlsStream = boost::beast::ssl_stream<tcp::socket>;
+using TlsStream = boost::beast::ssl_stream<HelloSocket>;
 
 // A request head is a line and a few headers; nothing the game sends comes near this.
 constexpr std::uint32_t kHeadBytes = 8192;
+// The first byte of a TLS record that carries a handshake message, such as the client's hello.
+constexpr unsigned char kHandshakeRecord = 0x16;
 
 struct HttpShared {
   HttpShared(const BoardSettings& settings, std::vector<HttpRoute> routes, int loopCount)
@@ -46,8 +91,7 @@ struct HttpShared {
   ~HttpShared() {
     // The routes under way finish first; then the connections go with their loops.
     workers.join();
-    acceptor.reset();
-    retryTimer.reset();
+    listeners.clear();
     guards.clear();
     loops.clear();
   }
@@ -72,9 +116,15 @@ struct HttpShared {
   ConnectionCaps caps;
   std::vector<std::unique_ptr<net::io_context>> loops;
   std::vector<net::executor_work_guard<net::io_context::executor_type>> guards;
-  std::unique_ptr<tcp::acceptor> acceptor;  // on the first loop
-  std::unique_ptr<net::steady_timer> retryTimer;
-  size_t nextLoop = 0;
+  // One per loop, all on the one listening socket: each loop takes new connections when it is
+  // free to, so a crowd connecting at once is taken in by all of them, and a busy loop leaves
+  // the next caller to an idle one.
+  struct Listener {
+    explicit Listener(net::io_context& loop) : acceptor(loop), retry(loop) {}
+    tcp::acceptor acceptor;
+    net::steady_timer retry;
+  };
+  std::vector<std::unique_ptr<Listener>> listeners;
   std::atomic<bool> stopping = false;
   net::thread_pool workers;
 };
@@ -94,57 +144,96 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
  public:
   Session(HttpShared& shared, tcp::socket socket, std::string peer)
       : shared_(shared),
-        stream_(MakeStream(shared, std::move(socket))),
-        timer_(stream_.get_executor()),
+        socket_(std::move(socket)),
+        timer_(socket_.get_executor()),
         peer_(std::move(peer)) {}
   ~Session() { shared_.caps.Release(peer_); }
 
   void Start() {
     if constexpr (std::is_same_v<Stream, tcp::socket>) {
+      stream_.emplace(std::move(socket_));
       ReadHead();
     } else {
       Arm(shared_.limits.handshakeTimeoutSeconds);
-      stream_.async_handshake(ssl::stream_base::server,
-                              [self = this->shared_from_this()](const error_code& error) {
-                                if (error) return self->Close();
-                                self->ReadHead();
-                              });
+      AwaitHello();
     }
   }
 
  private:
-  static Stream MakeStream(HttpShared& shared, tcp::socket socket) {
-    if constexpr (std::is_same_v<Stream, tcp::socket>) {
-      return socket;
-    } else {
-      return Stream(std::move(socket), *shared.tls);
-    }
+  // The TLS state (some 80 KB of buffers and the library's own) is made only once the client's
+  // first TLS record, its hello, is all there: thousands of connections that only connect, or
+  // trickle their hello, cost a socket and a few bytes each, and a crowd arriving at once costs
+  // no work until its hellos are whole.
+  void AwaitHello() {
+    const size_t missing = HelloBytesMissing();
+    if (missing == 0) return Handshake();
+    // Room for a little at a time: a hello that claims to be long but trickles costs what came.
+    const size_t want = std::min<size_t>(missing, 512);
+    const size_t had = hello_.size();
+    hello_.resize(had + want);
+    socket_.async_read_some(
+        net::buffer(hello_.data() + had, want),
+        [self = this->shared_from_this(), had](const error_code& error, size_t read) {
+          self->hello_.resize(had + read);
+          if (error || self->closed_) return self->Close();
+          self->AwaitHello();
+        });
+  }
+
+  // How many more bytes the first record needs; 0 once it is whole or is no hello at all, for
+  // the TLS library to judge.
+  size_t HelloBytesMissing() const {
+    constexpr size_t kHead = 5;
+    if (hello_.empty()) return kHead;
+    if (static_cast<unsigned char>(hello_[0]) != kHandshakeRecord) return 0;
+    if (hello_.size() < kHead) return kHead - hello_.size();
+    const size_t record = kHead + (static_cast<size_t>(static_cast<unsigned char>(hello_[3])) << 8 |
+                                   static_cast<unsigned char>(hello_[4]));
+    // Longer than any TLS record may be: the library refuses it without waiting for it all.
+    constexpr size_t kLongestRecord = kHead + (1 << 14) + 2048;
+    if (record > kLongestRecord) return 0;
+    return record > hello_.size() ? record - hello_.size() : 0;
+  }
+
+  void Handshake() {
+    stream_.emplace(HelloSocket(std::move(socket_), std::move(hello_)), *shared_.tls);
+    stream_->async_handshake(ssl::stream_base::server,
+                             [self = this->shared_from_this()](const error_code& error) {
+                               if (error) return self->Close();
+                               self->ReadHead();
+                             });
   }
 
   tcp::socket& Socket() {
+    if (!stream_) return socket_;
     if constexpr (std::is_same_v<Stream, tcp::socket>) {
-      return stream_;
+      return *stream_;
     } else {
-      return stream_.next_layer();
+      return stream_->next_layer().socket();
     }
   }
 
-  // One deadline at a time: for the phase that starts now. Setting it costs no system call:
-  // the timer wakes at most once a second to look at it, so a busy connection never re-arms
-  // a timer per request. When it has passed, the socket's operation is cancelled and its
-  // handler sees timedOut_ (a deadline is kept to within a second).
+  // One deadline at a time: for the phase that starts now. The timer waits for the earliest
+  // deadline it has been given and is set again only when a phase's deadline comes sooner than
+  // that: when it wakes to find the deadline moved on, it waits for the new one. So an idle or
+  // slow connection wakes once per deadline, not every second, and a busy one rarely touches
+  // its timer. When the deadline has passed, the socket's operation is cancelled and its
+  // handler sees timedOut_.
   void Arm(int seconds) {
     timedOut_ = false;
     deadline_ = Clock::now() + std::chrono::seconds(seconds);
-    if (!timerWaiting_) Wait();
+    if (!timerWaiting_ || deadline_ < timer_.expiry()) Wait();
   }
 
   void Disarm() { deadline_ = Clock::time_point::max(); }
 
   void Wait() {
     timerWaiting_ = true;
-    timer_.expires_at(std::min(deadline_, Clock::now() + std::chrono::seconds(1)));
+    // Setting the time ends a wait under way: its handler sees operation_aborted and leaves
+    // the timer to this one.
+    timer_.expires_at(deadline_);
     timer_.async_wait([self = this->shared_from_this()](const error_code& error) {
+      if (error == net::error::operation_aborted) return;
       self->timerWaiting_ = false;
       if (error || self->closed_ || self->deadline_ == Clock::time_point::max()) return;
       if (Clock::now() < self->deadline_) return self->Wait();
@@ -160,8 +249,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (shared_.stopping) return Close();
     if (buffer_.size() > 0) return ReadHead();
     Arm(shared_.limits.idleTimeoutSeconds);
-    stream_.async_read_some(buffer_.prepare(2048), [self = this->shared_from_this()](
-                                                       const error_code& error, size_t read) {
+    stream_->async_read_some(buffer_.prepare(2048), [self = this->shared_from_this()](
+                                                        const error_code& error, size_t read) {
       self->buffer_.commit(read);
       if (error) return self->Close();
       self->ReadHead();
@@ -174,7 +263,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     // The largest any route takes; once the head names the route, its own limit holds.
     parser_->body_limit(shared_.largestBody);
     Arm(shared_.limits.readTimeoutSeconds);
-    http::async_read_header(stream_, buffer_, *parser_,
+    http::async_read_header(*stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](const error_code& error, size_t) {
                               self->OnHead(error);
                             });
@@ -202,7 +291,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
       continueReply_ =
           std::make_unique<http::response<http::empty_body>>(http::status::continue_, 11);
       Arm(shared_.limits.writeTimeoutSeconds);
-      return http::async_write(stream_, *continueReply_,
+      return http::async_write(*stream_, *continueReply_,
                                [self = this->shared_from_this()](const error_code& failed, size_t) {
                                  if (failed) return self->Close();
                                  self->ReadBody();
@@ -213,7 +302,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
 
   void ReadBody() {
     Arm(shared_.limits.bodyTimeoutSeconds);
-    http::async_read(stream_, buffer_, *parser_,
+    http::async_read(*stream_, buffer_, *parser_,
                      [self = this->shared_from_this()](const error_code& error, size_t) {
                        if (self->timedOut_) return self->Refuse(408, "the body came too slowly");
                        if (error == http::error::body_limit) {
@@ -257,10 +346,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     net::post(shared_.workers, [self = this->shared_from_this(), route,
                                 request = std::move(request), keepAlive]() mutable {
       Reply reply = route->answer(request);
-      net::post(self->stream_.get_executor(),
-                [self, reply = std::move(reply), keepAlive]() mutable {
-                  self->Send(std::move(reply), keepAlive);
-                });
+      net::post(self->timer_.get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+        self->Send(std::move(reply), keepAlive);
+      });
     });
   }
 
@@ -276,7 +364,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     response_.keep_alive(keepAlive && !shared_.stopping);
     response_.prepare_payload();
     Arm(shared_.limits.writeTimeoutSeconds);
-    http::async_write(stream_, response_,
+    http::async_write(*stream_, response_,
                       [self = this->shared_from_this()](const error_code& error, size_t) {
                         if (error || !self->response_.keep_alive()) return self->Close();
                         self->ReadNext();
@@ -292,7 +380,9 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   }
 
   HttpShared& shared_;
-  Stream stream_;
+  tcp::socket socket_;  // until the stream takes it
+  std::string hello_;   // what came of the client's hello before the stream was made
+  std::optional<Stream> stream_;
   net::steady_timer timer_;
   Clock::time_point deadline_ = Clock::time_point::max();
   bool timerWaiting_ = false;
@@ -305,9 +395,8 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
   std::string peer_;
 };
 
-void Accept(HttpShared& shared);
-
-// A connection over a cap is closed at once: it costs the service nothing more.
+// A connection over a cap is closed at once: it costs the service nothing more. One taken in
+// is served on the loop that accepted it.
 void Admit(HttpShared& shared, tcp::socket socket) {
   error_code error;
   const auto peer = socket.remote_endpoint(error);
@@ -320,32 +409,25 @@ void Admit(HttpShared& shared, tcp::socket socket) {
     return;
   }
   socket.set_option(tcp::no_delay(true), error);
-  const auto loop = socket.get_executor();
   if (shared.tls) {
-    auto session =
-        std::make_shared<Session<TlsStream>>(shared, std::move(socket), std::move(address));
-    net::post(loop, [session] { session->Start(); });
+    std::make_shared<Session<TlsStream>>(shared, std::move(socket), std::move(address))->Start();
   } else {
-    auto session =
-        std::make_shared<Session<tcp::socket>>(shared, std::move(socket), std::move(address));
-    net::post(loop, [session] { session->Start(); });
+    std::make_shared<Session<tcp::socket>>(shared, std::move(socket), std::move(address))->Start();
   }
 }
 
-// Each new connection goes to the next loop in turn, so the loops share the players.
-void Accept(HttpShared& shared) {
-  auto& loop = *shared.loops[shared.nextLoop++ % shared.loops.size()];
-  shared.acceptor->async_accept(loop, [&shared](const error_code& error, tcp::socket socket) {
+void Accept(HttpShared& shared, HttpShared::Listener& listener) {
+  listener.acceptor.async_accept([&shared, &listener](const error_code& error, tcp::socket socket) {
     if (shared.stopping || error == net::error::operation_aborted) return;
     if (!error) {
       Admit(shared, std::move(socket));
-      return Accept(shared);
+      return Accept(shared, listener);
     }
     // Out of sockets (or another passing fault): try again shortly rather than spin.
     LogLine("accept failed", "cannot take a connection: " + error.message());
-    shared.retryTimer->expires_after(std::chrono::milliseconds(100));
-    shared.retryTimer->async_wait([&shared](const error_code& stopped) {
-      if (!stopped) Accept(shared);
+    listener.retry.expires_after(std::chrono::milliseconds(100));
+    listener.retry.async_wait([&shared, &listener](const error_code& stopped) {
+      if (!stopped) Accept(shared, listener);
     });
   });
 }
@@ -384,23 +466,36 @@ std::unique_ptr<HttpService> HttpService::Create(const BoardSettings& settings,
 
   error_code failed;
   const auto address = net::ip::make_address(settings.host, failed);
+  tcp::acceptor listening(*shared.loops[0]);
   if (!failed) {
-    shared.acceptor = std::make_unique<tcp::acceptor>(*shared.loops[0]);
     const tcp::endpoint endpoint(address, static_cast<unsigned short>(settings.port));
-    shared.acceptor->open(endpoint.protocol(), failed);
-    if (!failed) shared.acceptor->set_option(tcp::acceptor::reuse_address(true), failed);
-    if (!failed) shared.acceptor->bind(endpoint, failed);
+    listening.open(endpoint.protocol(), failed);
+    if (!failed) listening.set_option(tcp::acceptor::reuse_address(true), failed);
+    if (!failed) listening.bind(endpoint, failed);
     // The system's full backlog: a burst of players connecting at once waits in the queue.
-    if (!failed) shared.acceptor->listen(net::socket_base::max_listen_connections, failed);
+    if (!failed) listening.listen(net::socket_base::max_listen_connections, failed);
   }
   if (failed) {
     error = "cannot listen on " + settings.host + ":" + std::to_string(settings.port) + ": " +
             failed.message();
     return nullptr;
   }
-  service->port_ = shared.acceptor->local_endpoint().port();
-  shared.retryTimer = std::make_unique<net::steady_timer>(*shared.loops[0]);
-  Accept(shared);
+  service->port_ = listening.local_endpoint().port();
+  // Every loop waits on its own descriptor of the one socket; a loop that finds a connection
+  // taken by another waits for the next.
+  const tcp protocol = listening.local_endpoint().protocol();
+  for (auto& loop : shared.loops) {
+    auto listener = std::make_unique<HttpShared::Listener>(*loop);
+    const int descriptor = ::fcntl(listening.native_handle(), F_DUPFD_CLOEXEC, 0);
+    listener->acceptor.assign(protocol, descriptor, failed);
+    if (failed) {
+      ::close(descriptor);
+      error = "cannot take connections on " + settings.host + ": " + failed.message();
+      return nullptr;
+    }
+    shared.listeners.push_back(std::move(listener));
+  }
+  for (auto& listener : shared.listeners) Accept(shared, *listener);
   return service;
 }
 

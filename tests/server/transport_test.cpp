@@ -2,6 +2,8 @@
 // slow and idle clients, caps on connections, and a crowd of thousands of slow connections
 // beside which a normal caller's answers stay right. Each test runs its own service on
 // loopback, with generous bounds for a slow machine.
+#include <openssl/ssl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -65,6 +67,64 @@ TEST_P(HttpTransport, PipelinedRequestsOverTlsAreAnsweredInOrder) {
 // between keep-alive requests. A late head or body hears 408; nothing half-sent is stored.
 // What holds for any store is shown on SQLite alone.
 class HttpLimits : public HttpTransport {};
+
+// A client whose hello comes in pieces a moment apart, as over a slow link: the service waits
+// for the whole hello before it makes the connection's TLS state, and what it read meanwhile
+// reaches the handshake, which ends as ever and carries an answer.
+TEST_P(HttpLimits, AHelloThatComesInPiecesIsTakenWhole) {
+  StartService();
+  const int socket = ConnectFrom("127.0.0.1", port_);
+  ASSERT_GE(socket, 0);
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  ASSERT_EQ(1, SSL_CTX_load_verify_locations(context, Ca().c_str(), nullptr));
+  SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+  SSL* ssl = SSL_new(context);
+  SSL_set1_host(ssl, "127.0.0.1");
+  SSL_set_connect_state(ssl);
+  // The client's TLS speaks into a pair of buffers; the test carries the bytes.
+  BIO *inside = nullptr, *outside = nullptr;
+  ASSERT_EQ(1, BIO_new_bio_pair(&inside, 0, &outside, 0));
+  SSL_set_bio(ssl, inside, inside);
+  EXPECT_NE(1, SSL_do_handshake(ssl)) << "the hello waits for its answer";
+  std::string hello(BIO_ctrl_pending(outside), '\0');
+  ASSERT_GT(BIO_read(outside, hello.data(), static_cast<int>(hello.size())), 5);
+  const size_t piece = hello.size() / 3 + 1;
+  for (size_t at = 0; at < hello.size(); at += piece) {
+    const size_t length = std::min(piece, hello.size() - at);
+    ASSERT_EQ(static_cast<ssize_t>(length), send(socket, hello.data() + at, length, MSG_NOSIGNAL));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // Bytes both ways until the exchange is done or the generous bound has passed.
+  char bytes[16384];
+  const auto carry = [&] {
+    pollfd waiting{socket, POLLIN, 0};
+    if (poll(&waiting, 1, 50) == 1) {
+      const ssize_t got = recv(socket, bytes, sizeof bytes, 0);
+      if (got > 0) BIO_write(outside, bytes, static_cast<int>(got));
+    }
+    while (BIO_ctrl_pending(outside) > 0) {
+      const int got = BIO_read(outside, bytes, sizeof bytes);
+      if (got > 0) send(socket, bytes, static_cast<size_t>(got), MSG_NOSIGNAL);
+    }
+  };
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (SSL_do_handshake(ssl) != 1 && std::chrono::steady_clock::now() < end) carry();
+  ASSERT_EQ(1, SSL_is_init_finished(ssl)) << "the handshake did not end";
+  const std::string request = Request("GET", "/country", "Connection: close\r\n");
+  ASSERT_EQ(static_cast<int>(request.size()),
+            SSL_write(ssl, request.data(), static_cast<int>(request.size())));
+  std::string answer;
+  while (answer.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    carry();
+    const int got = SSL_read(ssl, bytes, sizeof bytes);
+    if (got > 0) answer.append(bytes, static_cast<size_t>(got));
+  }
+  EXPECT_EQ(0u, answer.find("HTTP/1.1 200")) << answer;
+  SSL_free(ssl);
+  BIO_free(outside);
+  SSL_CTX_free(context);
+  close(socket);
+}
 
 TEST_P(HttpLimits, DeadlinesDropSlowAndIdleClients) {
   settings().limits.handshakeTimeoutSeconds = 2;
