@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ namespace {
 
 using rabbit::AudioController;
 using testing_support::kLead;
+
+constexpr std::size_t kRamp = engine::sdl::kRampFrames;
 
 constexpr std::size_t kFrame = testing_support::kSamplesPerFrame;
 
@@ -75,6 +78,45 @@ std::vector<Edge> Edges(const std::vector<std::int16_t>& out) {
   return edges;
 }
 
+// Where `clip` begins from its first sample in `out`, somewhere in [from, to]: the first place
+// whose 2000 samples after a ramp's lean are the clip's, sample for sample.
+std::optional<std::size_t> ClipStart(const std::vector<std::int16_t>& out,
+                                     const std::vector<std::int16_t>& clip, std::size_t from,
+                                     std::size_t to) {
+  constexpr std::size_t kCount = 2000;
+  const std::size_t lean = engine::sdl::kRampFrames;
+  if (clip.size() < lean + kCount) return std::nullopt;
+  for (std::size_t start = from; start <= to && start + lean + kCount <= out.size(); ++start) {
+    std::size_t i = lean;
+    while (i < lean + kCount && out[start + i] == clip[i]) ++i;
+    if (i == lean + kCount) return start;
+  }
+  return std::nullopt;
+}
+
+// The largest step of `out` over [from, to) beyond what the two clips playing there explain:
+// `first` until `second` begins at `secondStart`, each step no larger than the clip's own plus
+// what a gain leaning by a ramp's step adds, and two for the roundings. A cut from one to the
+// other leaves the whole of the first's last sample unexplained.
+int UnexplainedStep(const std::vector<std::int16_t>& out, std::size_t from, std::size_t to,
+                    const std::vector<std::int16_t>& first, std::size_t firstStart,
+                    const std::vector<std::int16_t>& second, std::size_t secondStart) {
+  const auto at = [](const std::vector<std::int16_t>& clip, std::size_t start, std::size_t i) {
+    return i < start ? 0 : static_cast<int>(clip[(i - start) % clip.size()]);
+  };
+  int largest = 0;
+  for (std::size_t i = std::max<std::size_t>(from, 1); i < to && i < out.size(); ++i) {
+    const bool firstPlays = i < secondStart;
+    const std::vector<std::int16_t>& clip = firstPlays ? first : second;
+    const std::size_t start = firstPlays ? firstStart : secondStart;
+    const int own = std::abs(at(clip, start, i) - at(clip, start, i - 1));
+    const int lean = std::abs(at(clip, start, i)) / engine::sdl::kRampFrames;
+    const int step = std::abs(out[i] - out[i - 1]);
+    largest = std::max(largest, step - own - lean - 2);
+  }
+  return largest;
+}
+
 class SoundClicksTest : public ::testing::Test {
  protected:
   SoundClicksTest() : recording_(run_.tw.dataDir.path()) {}
@@ -116,7 +158,9 @@ TEST_F(SoundClicksTest, EverySoundStartsAndStopsWithoutAJump) {
 
   run_.Tap("PlayButton");
   FramesUntilScene("Story");
-  Mark("the home music gives way to the story's", true, true);
+  // The story's music may follow the home's last ramp within a few samples, so no silence
+  // need lie between them; the switch is held against the two clips instead.
+  const std::size_t switchMark = recording_.Mark();
   Frame(60);
 
   Mark("a hidden window pauses the music", true, false);
@@ -154,6 +198,8 @@ TEST_F(SoundClicksTest, EverySoundStartsAndStopsWithoutAJump) {
   Mark("and starts it again", false, true);
   audio().ToggleSound(true);
   Frame(60);
+  const std::vector<std::int16_t> home = recording_.Decoded(audio().backgroundMusicHome);
+  const std::vector<std::int16_t> story = recording_.Decoded(audio().backgroundMusicStory);
   const std::vector<std::int16_t> up = recording_.Decoded(audio().up);
   const std::vector<std::int16_t> left = recording_.Decoded(audio().left);
   Mark("the game closes while the music plays", true, false);
@@ -185,6 +231,20 @@ TEST_F(SoundClicksTest, EverySoundStartsAndStopsWithoutAJump) {
     largest = std::max(largest, edge.jump);
   }
   RecordProperty("largest_jump_at_an_edge", largest);
+
+  // Home to story: the home music from its beginning, the story's from somewhere after the
+  // switch, and nothing between them that the two and their ramps do not explain.
+  const std::size_t heardHome = testing_support::FirstSound(out, 0);
+  const std::optional<std::size_t> homeStart =
+      ClipStart(out, home, heardHome > 8 ? heardHome - 8 : 0, heardHome);
+  const std::optional<std::size_t> storyStart =
+      ClipStart(out, story, switchMark - 3 * kFrame, switchMark + kLead + 4096);
+  ASSERT_TRUE(homeStart) << "the home music did not start from its beginning";
+  ASSERT_TRUE(storyStart) << "the story's music did not start from its beginning";
+  const int atSwitch = UnexplainedStep(out, switchMark - 3 * kFrame, *storyStart + 2 * kRamp, home,
+                                       *homeStart, story, *storyStart);
+  EXPECT_LE(atSwitch, kClick) << "home to story";
+  RecordProperty("largest_unexplained_step_from_home_to_story", atSwitch);
 
   const int natural = std::max(LargestStep(up, 0, up.size()), LargestStep(left, 0, left.size()));
   const int atCut = LargestStep(out, cutMark, cutMark + 3 * kFrame + 2 * kLead);

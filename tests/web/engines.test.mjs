@@ -3,12 +3,14 @@
 // into the game, swipes walk level 1 to the carrot and the best score survives a reload, the
 // name field takes typed text, a reload with the server gone still starts the game, and sound
 // runs after the first touch; a browser that plays no Ogg, or fails to decode one, hears the
-// MP3s instead; and text keeps every glyph whole at three pixels per point, on one line or many.
+// MP3s instead; text keeps every glyph whole at three pixels per point, on one line or many; and
+// a best goes to the game's own service with its run's record, and its board row plays it back.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { GAME_ID, startBoard } from './support/board.mjs';
 import { engineName, startEngine } from './support/engines.mjs';
-import { enterGame, walkRoad } from './support/play.mjs';
+import { enterGame, swipeFor, waitUntilRabbitCanHop, walkRoad } from './support/play.mjs';
 
 let engine;
 before(async () => {
@@ -16,10 +18,10 @@ before(async () => {
 });
 after(() => engine?.close());
 
-// A fresh phone for one test, with `scripts` run first in its pages; by the end its pages have
-// logged no error.
-async function onPhone(use, scripts = []) {
-  const phone = await engine.newPhone(scripts);
+// A fresh phone for one test, with `scripts` run first in its pages and `serverOptions` for its
+// page's server; by the end its pages have logged no error.
+async function onPhone(use, scripts = [], serverOptions = {}) {
+  const phone = await engine.newPhone(scripts, serverOptions);
   try {
     await use(phone);
     assert.deepEqual((await phone.console()).errors, [], 'no console error');
@@ -210,3 +212,62 @@ test(`${engineName}: the home screen at rest is copied from its kept layer, pixe
     const differing = await phone.evaluate(() => Module._rr_web_pixels_differing_without_layer());
     assert.equal(differing, 0, 'pixels the kept layer changed');
   }));
+
+// Run in the page before it starts: a player who has chosen a name already.
+function namedPlayer() {
+  if (!localStorage.getItem('rabbit-road/preferences.json')) {
+    localStorage.setItem('rabbit-road/preferences.json', JSON.stringify({ name: 'Engine Bun' }));
+  }
+}
+
+test(`${engineName}: a best goes to the service with its run's record, and its board row plays it back`,
+  async () => {
+    const board = await startBoard();
+    try {
+      await onPhone(async (phone) => {
+        await phone.open();
+        await enterGame(phone);
+        await walkRoad(phone);
+        await phone.waitForLine('NetworkController.SubmitScore() 1');
+        // Into the water on level 2: the run's end, and no new best.
+        const { road, cell } = await waitUntilRabbitCanHop(phone);
+        const onRoad = new Set(road.map((c) => c.join(',')));
+        const off = [[0, 1], [1, 0], [0, -1], [-1, 0]]
+          .find(([x, y]) => !onRoad.has(`${cell[0] + x},${cell[1] + y}`));
+        await phone.swipe(...swipeFor(off));
+        await phone.waitForLine("You're dead! Restart Game");
+        const home = await phone.waitFor('the home screen',
+          () => { const s = window.rabbitRoad.state(); return s.scene === 'Home' && s.leaderboard ? s : null; },
+          { timeout: 30000 });
+        await phone.tapControl(home.leaderboard);
+        const ownRow = () => phone.waitFor('the player\'s row', () => (window.rabbitRoad.state().boardRows || [])
+          .find((row) => row.rect && row.name.includes('(You)')));
+        await ownRow();
+        await phone.pause(1500);  // the panel has popped up: its rows stand where they stay
+        await phone.tapControl((await ownRow()).rect);
+        // Only a record the service stored comes back to be watched.
+        const watching = await phone.waitFor('the watched run',
+          () => { const s = window.rabbitRoad.state(); return s.scene === 'Game' && s.watching ? s : null; },
+          { timeout: 30000 });
+        assert.equal(watching.watching, 'Watching Engine Bun');
+        await phone.waitFor('the watched rabbit on its road', () => window.rabbitRoad.state().canControl,
+          { timeout: 30000 });
+        await phone.pause(800);
+        await phone.screenshot('watched-run.png');
+        await phone.waitFor('back home after the watch',
+          () => window.rabbitRoad.state().scene === 'Home', { timeout: 30000 });
+        const { lines } = await phone.console();
+        assert.equal(lines.filter((line) => line === 'Finished! Next level: 1').length, 2,
+          'the watch clears what the run cleared');
+        assert.equal(lines.filter((line) => line.startsWith('NetworkController.SubmitScore() ')).length, 1,
+          'a watched run submits nothing');
+        assert.ok(lines.some((line) => line.startsWith('NetworkController.GetRun() request to ')
+          && line.includes(`/board/run?i=${GAME_ID}&p=`)));
+      }, [namedPlayer], {
+        leaderboard: { gameId: GAME_ID, keyFile: board.keyFile },
+        board: { url: board.url, ca: board.ca },
+      });
+    } finally {
+      board.stop();
+    }
+  });

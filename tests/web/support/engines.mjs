@@ -48,10 +48,10 @@ function keepConsole() {
 }
 
 // The page served with `scripts` (functions, run in order before anything of the page's own)
-// at the top of its head.
-export function startPhoneServer(scripts = []) {
+// at the top of its head; `options` go to the page's server (its leaderboard and service).
+export function startPhoneServer(scripts = [], options = {}) {
   const source = [keepConsole, ...scripts].map((script) => `(${script})();`).join('\n');
-  return serve(webFolder, { pageHead: `<script>${source}</script>` });
+  return serve(webFolder, { ...options, pageHead: `<script>${source}</script>` });
 }
 
 const PHONE = { width: 390, height: 844, scale: 3 };
@@ -243,8 +243,8 @@ class ChromiumEngine {
     return engine;
   }
 
-  async newPhone(scripts) {
-    const { server, url } = await startPhoneServer(scripts);
+  async newPhone(scripts, serverOptions) {
+    const { server, url } = await startPhoneServer(scripts, serverOptions);
     const context = await this.browser.newContext({ viewport: { width: PHONE.width, height: PHONE.height },
       deviceScaleFactor: PHONE.scale, isMobile: true, hasTouch: true });
     const page = await context.newPage();
@@ -293,8 +293,8 @@ class WebKitEngine {
     return engine;
   }
 
-  async newPhone(scripts) {
-    const { server, url } = await startPhoneServer(scripts);
+  async newPhone(scripts, serverOptions) {
+    const { server, url } = await startPhoneServer(scripts, serverOptions);
     const session = await new Builder().usingServer(this.address).withCapabilities({
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': {
@@ -343,8 +343,8 @@ class FirefoxEngine {
     return engine;
   }
 
-  async newPhone(scripts) {
-    const { server, url } = await startPhoneServer(scripts);
+  async newPhone(scripts, serverOptions) {
+    const { server, url } = await startPhoneServer(scripts, serverOptions);
     const context = await this.browser.createBrowserContext();
     const page = await context.newPage();
     await page.setViewport({ width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
