@@ -243,12 +243,15 @@ TEST_F(DiskAudioTest, AHiddenWindowPausesTheMusicAndItGoesOnWhereItWas) {
   ASSERT_LT(resumed, out.size());
   EXPECT_NEAR(static_cast<double>(resumed - paused) / 44100, 0.5, 0.1);
   // And on from the very sample where it stopped: held through the silence, the clip stands
-  // as many samples further from the output as the silence was long, give or take the few
-  // quietest samples of the two ramps, which round to nothing.
+  // as many samples further from the output as the silence was long, give or take the
+  // quietest samples of the two ramps, which round to nothing. How many do depends on how loud
+  // the music is where the pause falls; a sample of 8 or more is heard within an eighth of a
+  // ramp, while a music that skipped or started again would be a frame (735 samples) or more
+  // away.
   const std::size_t held = *first + (resumed - paused);
   const std::optional<std::size_t> after = ClipShift(out, resumed + kRamp, clip, held);
   ASSERT_TRUE(after) << "the music did not go on where it was";
-  EXPECT_NEAR(static_cast<double>(*after), static_cast<double>(held), 4.0);
+  EXPECT_NEAR(static_cast<double>(*after), static_cast<double>(held), kRamp / 8.0);
 }
 
 TEST_F(DiskAudioTest, TheStepsTheStingTheJingleAndTheSplashSoundOverTheMusic) {
