@@ -40,25 +40,6 @@ class RoadSearch {
     road_.cells.push_back(start);
   }
 
-  // A uniformly random order of the four moves, drawn one by one and drawn again while taken.
-  std::array<int, 4> CreateRandomMovements() {
-    std::array<int, 4> order{};
-    for (int k = 0; k < 4; ++k) {
-      int r = stream_.Range(0, 4);
-      while (IntExistsInRandom(order, r, k)) r = stream_.Range(0, 4);
-      order[k] = r;
-    }
-    return order;
-  }
-
-  static bool IntExistsInRandom(const std::array<int, 4>& randomMovements, int number,
-                                int actualLength) {
-    for (int i = 0; i < actualLength; ++i) {
-      if (randomMovements[i] == number) return true;
-    }
-    return false;
-  }
-
   bool TurningBackAtEdge(int x, Cell movement) const {
     const int left = road_.start.x - road_.mapWidth;
     const int right = road_.start.x + road_.mapWidth;
@@ -86,7 +67,7 @@ class RoadSearch {
   }
 
   void GenerateMapRoad(int positionIndex) {
-    const std::array<int, 4> order = CreateRandomMovements();
+    const std::array<int, 4> order = stream_.MoveOrder();
     const Cell start = road_.start;
     for (int i = 0; i < 4; ++i) {
       const Cell movement = kUnitMoves[order[i]];
@@ -140,6 +121,37 @@ int LandIndex(const Road& road, Cell cell) {
     if (road.cells[i] == cell) return static_cast<int>(i);
   }
   return -1;
+}
+
+RoadRows::RoadRows(const Road& road) : road_(&road) {
+  runs_.reserve(road.cells.size());
+  for (std::size_t i = 0; i < road.cells.size() && staircase_; ++i) {
+    const Cell cell = road.cells[i];
+    const Cell move = i > 0 ? cell - road.cells[i - 1] : kUp;
+    if (move == kUp) {
+      runs_.push_back({static_cast<int>(i), 1, cell.x, 1});
+      continue;
+    }
+    Run& run = runs_.back();
+    if (move == kLeft || move == kRight) {
+      if (run.count == 1) run.step = move.x;
+      staircase_ = move.x == run.step;
+      run.count += 1;
+    } else {
+      staircase_ = false;
+    }
+  }
+}
+
+int RoadRows::LandIndex(Cell cell) const {
+  if (!staircase_) return rules::LandIndex(*road_, cell);
+  if (runs_.empty() || cell.z != road_->cells.front().z) return -1;
+  const long long row = static_cast<long long>(cell.y) - road_->cells.front().y;
+  if (row < 0 || row >= static_cast<long long>(runs_.size())) return -1;
+  const Run& run = runs_[static_cast<std::size_t>(row)];
+  const long long along = (static_cast<long long>(cell.x) - run.x) * run.step;
+  if (along < 0 || along >= run.count) return -1;
+  return run.first + static_cast<int>(along);
 }
 
 }  // namespace rabbit::rules

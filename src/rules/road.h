@@ -37,4 +37,30 @@ std::vector<Road> RoadsOfRun(std::uint64_t runSeed, int lastLevel, Cell start = 
 // The index of the first cell of the road equal to `cell`; -1 when the cell is off the road.
 int LandIndex(const Road& road, Cell cell);
 
+// A road's cells found by their row, for a replay that judges every recorded move. A searched
+// road never steps down, so the cells of each row it crosses are one unbroken run to the left or
+// to the right, and a cell's index follows from its row's run at once where LandIndex scans the
+// whole road. A road that is no such staircase (one put together by hand) is scanned.
+class RoadRows {
+ public:
+  // `road` must outlive this and stay as it is.
+  explicit RoadRows(const Road& road);
+
+  const Road& road() const { return *road_; }
+  // The same answer as LandIndex(road(), cell).
+  int LandIndex(Cell cell) const;
+
+ private:
+  struct Run {
+    int first = 0;  // the road index of the run's first cell
+    int count = 1;
+    int x = 0;     // the first cell's column
+    int step = 1;  // +1 a run to the right, -1 to the left
+  };
+
+  const Road* road_;
+  std::vector<Run> runs_;  // by row, from the start cell's row
+  bool staircase_ = true;
+};
+
 }  // namespace rabbit::rules

@@ -39,6 +39,7 @@ ReplayVerdict ReplayRun(const RunRecord& record, std::uint64_t runSeed, double h
     const bool lastLevel = i + 1 == record.levels.size();
     // Each road's shape is its own, wherever it begins: walk it from the origin.
     const Road road = SearchRoad(runSeed, level, {});
+    const RoadRows rows(road);
     const double playFromMs = TimesOfLevel(level).playFrom() * 1000.0;
     Cell at = road.start;
     bool cleared = false;
@@ -59,7 +60,7 @@ ReplayVerdict ReplayRun(const RunRecord& record, std::uint64_t runSeed, double h
                              number);
       }
       at = at + kUnitMoves[static_cast<std::size_t>(move.direction & 3)];
-      const StepJudgement judged = JudgeStep(road, at);
+      const StepJudgement judged = JudgeStep(rows, at);
       if (judged.outcome == StepOutcome::OffRoad) {
         if (!lastLevel || j + 1 != moves.size()) {
           return replay.Broken("a step into the water before the record's end", level, number);

@@ -16,5 +16,7 @@ struct StepJudgement {
 };
 
 StepJudgement JudgeStep(const Road& road, Cell position);
+// The same judgement, the cell found by its row.
+StepJudgement JudgeStep(const RoadRows& rows, Cell position);
 
 }  // namespace rabbit::rules
