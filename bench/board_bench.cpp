@@ -1,7 +1,9 @@
-// The leaderboard service on loopback over HTTPS: signed submissions (bare, and verified with
+// The leaderboard service on loopback over HTTPS: signed submissions (plain, and verified with
 // their run records replayed) and board reads per second with p50/p99 latency and the service's
-// CPU per request, on SQLite and on Redis, beside redis-benchmark sending the same ZADDs and range
-// reads to the same redis-server raw, the limit a Redis store can reach.
+// CPU per request, on SQLite and on Redis; beside it the bare peer for plain signed submissions
+// (a cpp-httplib server that checks the signature and stores the score, with nothing more), and
+// redis-benchmark sending the same ZADDs and range reads to the same redis-server raw, the limit a
+// Redis store can reach.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -22,12 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "bare_board.h"
 #include "board_server.h"
 #include "game_signer.h"
 #include "key_files.h"
 #include "recorded_runs.h"
 #include "redis_process.h"
+#include "redis_store.h"
 #include "rules/run_record.h"
+#include "sqlite_store.h"
 
 extern char** environ;
 
@@ -45,6 +50,8 @@ struct Bench {
   std::string folder;
   std::unique_ptr<board::RedisProcess> redis;
   std::unique_ptr<board::BoardServer> sqlite, sqliteNormal, redisService;
+  std::unique_ptr<board::ScoreStore> bareSqliteStore, bareRedisStore;
+  std::unique_ptr<board::BareBoard> bareSqlite, bareRedis;
   std::vector<std::string> submissions;
   std::unique_ptr<board::GameSigner> signer;
 
@@ -77,6 +84,17 @@ struct Bench {
     settings.redis.connections = settings.limits.threads;  // no request waits for one
     redisService = Start(settings);
 
+    // The bare peers store through stores of their own, set up as the services' are.
+    board::SqliteSettings bareFile;
+    bareFile.path = folder + "/bare.sqlite3";
+    bareSqliteStore = board::SqliteStore::Open(bareFile, error);
+    board::RedisSettings bareKeys = settings.redis;
+    bareKeys.keyPrefix = "bare";
+    if (bareSqliteStore) bareRedisStore = board::RedisStore::Open(bareKeys, error);
+    if (bareRedisStore) bareSqlite = board::BareBoard::Start(folder, *bareSqliteStore, error);
+    if (bareSqlite) bareRedis = board::BareBoard::Start(folder, *bareRedisStore, error);
+    if (!bareRedis) Fail(error);
+
     signer = board::GameSigner::FromXmlFile(folder + "/game-private-key.xml", error);
     if (!signer) Fail(error);
     std::mt19937 random(7);
@@ -90,13 +108,18 @@ struct Bench {
       submissions.push_back(board::SubmitTarget(message, signer->Sign(message)));
     }
     // The boards are full before anyone reads them.
-    for (auto* service : {sqlite.get(), sqliteNormal.get(), redisService.get()}) {
-      auto client = Client(service->port());
+    for (int port : {sqlite->port(), sqliteNormal->port(), redisService->port(), bareSqlite->port(),
+                     bareRedis->port()}) {
+      auto client = Client(port);
       for (const std::string& target : submissions) client->Get(target.c_str());
     }
   }
 
   ~Bench() {
+    bareSqlite.reset();
+    bareRedis.reset();
+    bareSqliteStore.reset();
+    bareRedisStore.reset();
     sqlite.reset();
     sqliteNormal.reset();
     redisService.reset();
@@ -118,9 +141,9 @@ struct Bench {
     return server;
   }
 
-  // The store a benchmark's argument names.
-  board::BoardServer& Service(int64_t store) const {
-    return store == 1 ? *redisService : store == 2 ? *sqliteNormal : *sqlite;
+  // The port of the service on the store a benchmark's argument names.
+  int ServicePort(int64_t store) const {
+    return (store == 1 ? *redisService : store == 2 ? *sqliteNormal : *sqlite).port();
   }
 
   std::unique_ptr<httplib::SSLClient> Client(int port) const {
@@ -171,19 +194,27 @@ httplib::Result Send(httplib::SSLClient& client, const Request& request) {
   return client.Post(request.target, request.body, "application/octet-stream");
 }
 
-// One request per iteration, from this thread's own keep-alive connection; make(i) gives this
-// thread's i-th request. The clients run in this process beside the service: the CPU column is
-// the clients' own time per request (with making the requests), and service_cpu_us the rest of
-// the process's, so a client that burns the machine shows.
+// One request per iteration to `port`, from this thread's own keep-alive connection; make(i)
+// gives this thread's i-th request. The clients run in this process beside the service: the CPU
+// column is the clients' own time per request, and service_cpu_us the rest of the process's, so
+// a client that burns the machine shows. The requests (records played, whose roads cost as much
+// to search as to replay) are all made before the clock runs, so the clients' work does not
+// crowd the service's while it is timed.
 template <typename Make>
-void Requests(benchmark::State& state, Make make) {
+void Requests(benchmark::State& state, int port, Make make) {
   Bench& bench = Shared();
-  const int port = bench.Service(state.range(0)).port();
   auto client = bench.Client(port);
   std::vector<double> latencies;
+  latencies.reserve(static_cast<size_t>(state.max_iterations));
   size_t next = static_cast<size_t>(state.thread_index()) * 97;
+  std::vector<Request> requests;
+  requests.reserve(static_cast<size_t>(state.max_iterations) + 1);
+  for (benchmark::IterationCount i = 0; i <= state.max_iterations; ++i) {
+    requests.push_back(make(next++));
+  }
   // The connection and its TLS handshake are made before the clock runs.
-  Send(*client, make(next++));
+  Send(*client, requests.front());
+  size_t sent = 1;
   double processStart = 0, clientStart = 0;
   for (auto _ : state) {
     // The first pass starts once every client is connected and waiting at the start.
@@ -191,7 +222,7 @@ void Requests(benchmark::State& state, Make make) {
       clientStart = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
       if (state.thread_index() == 0) processStart = CpuMicroseconds(CLOCK_PROCESS_CPUTIME_ID);
     }
-    const Request request = make(next++);
+    const Request& request = requests[sent++];
     const auto start = std::chrono::steady_clock::now();
     const auto result = Send(*client, request);
     const auto end = std::chrono::steady_clock::now();
@@ -211,9 +242,24 @@ void Requests(benchmark::State& state, Make make) {
   ReportLatency(state, latencies);
 }
 
+// Plain signed submissions, without records: 512 messages of a thousand players, round and
+// round, most of them lower than the player's best by now (the name is stored all the same).
 void BM_BoardSubmit(benchmark::State& state) {
   const auto& submissions = Shared().submissions;
-  Requests(state, [&](size_t i) { return Request{submissions[i % submissions.size()], {}}; });
+  Requests(state, Shared().ServicePort(state.range(0)), [&](size_t i) {
+    return Request{submissions[i % submissions.size()], {}};
+  });
+}
+
+// The same submissions to the bare peer, store 0 SQLite (synchronous=full), 1 Redis: the least
+// a plain signed submission costs when stored the way the service stores it.
+void BM_BareSubmit(benchmark::State& state) {
+  const auto& submissions = Shared().submissions;
+  const Bench& bench = Shared();
+  Requests(state, (state.range(0) == 1 ? bench.bareRedis : bench.bareSqlite)->port(),
+           [&](size_t i) {
+             return Request{submissions[i % submissions.size()], {}};
+           });
 }
 
 // A verified submission as the game sends a best: the signed message and the run's whole record
@@ -230,7 +276,7 @@ void BM_VerifiedSubmit(benchmark::State& state) {
       "rabbitroad:" + std::to_string(level) + ":Player " + std::to_string(player) + ":US:" + device;
   const std::string target = board::SubmitTarget(message, Shared().signer->Sign(message));
   std::uint64_t run = 0;
-  Requests(state, [&](size_t) {
+  Requests(state, Shared().ServicePort(state.range(0)), [&](size_t) {
     return Request{target,
                    rabbit::rules::EncodeRunRecord(board::PlayedRun(device, ++run, level, true))};
   });
@@ -253,7 +299,7 @@ void BM_VerifiedRunAsItGoes(benchmark::State& state) {
   }
   rabbit::rules::RunRecord run;
   std::size_t sent = 0;
-  Requests(state, [&](size_t) {
+  Requests(state, Shared().ServicePort(state.range(0)), [&](size_t) {
     const int level = static_cast<int>(sent++ % static_cast<std::size_t>(levels)) + 1;
     if (level == 1) run = board::PlayedRun(device, sent / levels + 1, levels, false);
     return Request{targets[static_cast<std::size_t>(level - 1)],
@@ -264,15 +310,18 @@ void BM_VerifiedRunAsItGoes(benchmark::State& state) {
 void BM_BoardRead(benchmark::State& state) {
   static const std::string global = "/leaderboard?i=rabbitroad&r=global";
   static const std::string country = "/leaderboard?i=rabbitroad&r=us";
-  Requests(state, [&](size_t i) { return Request{i % 2 ? global : country, {}}; });
+  Requests(state, Shared().ServicePort(state.range(0)), [&](size_t i) {
+    return Request{i % 2 ? global : country, {}};
+  });
 }
 
 // store 0: SQLite with synchronous=full, 1: Redis, 2: SQLite with synchronous=normal. Fifty
 // players at once, as in the load test.
 BENCHMARK(BM_BoardSubmit)->ArgName("store")->Arg(0)->Arg(1)->Arg(2)->Threads(50)->UseRealTime();
+BENCHMARK(BM_BareSubmit)->ArgName("store")->Arg(0)->Arg(1)->Threads(50)->UseRealTime();
 BENCHMARK(BM_VerifiedSubmit)
     ->ArgNames({"store", "level"})
-    ->ArgsProduct({{0, 1}, {10, 50}})
+    ->ArgsProduct({{0, 1}, {10, 50, 200}})
     ->Threads(50)
     ->UseRealTime();
 BENCHMARK(BM_VerifiedRunAsItGoes)

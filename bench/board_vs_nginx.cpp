@@ -10,7 +10,6 @@
 // Usage: board_vs_nginx [--seconds N] [--crowd N]    (defaults 10 s, 10,000 connections)
 #include <httplib.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -32,12 +31,10 @@
 #include <thread>
 #include <vector>
 
+#include "bare_board.h"
 #include "game_signer.h"
 #include "key_files.h"
-#include "query_text.h"
 #include "redis_process.h"
-#include "score_message.h"
-#include "signature_verifier.h"
 #include "sqlite_store.h"
 
 extern char** environ;
@@ -329,35 +326,13 @@ int main(int argc, char** argv) {
   script.close();
 
   std::string bareError;
-  auto verifier = board::SignatureVerifier::FromPemFile(folder + "/board-public.pem", bareError);
   board::SqliteSettings bareSqlite;
   bareSqlite.path = folder + "/bare.sqlite3";
   auto bareStore = board::SqliteStore::Open(bareSqlite, bareError);
-  if (!verifier || !bareStore) Fail(bareError);
-  httplib::SSLServer bare((folder + "/board-cert.pem").c_str(),
-                          (folder + "/board-key.pem").c_str());
-  bare.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  bare.set_keep_alive_max_count(1000000);
-  // Without it an answer's head and body wait on each other's acknowledgement (some 40 ms).
-  bare.set_socket_options([](socket_t socket) {
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  });
-  bare.Get("/submit", [&](const httplib::Request& request, httplib::Response& response) {
-    const auto values =
-        board::ParseQuery(request.target.substr(request.target.find('?') + 1), 2048);
-    std::string why;
-    const auto submission =
-        values ? board::ReadScoreMessage(values->at("m"), "rabbitroad", 128, why) : std::nullopt;
-    const bool ok = submission && verifier->Verify(values->at("m"), values->at("s")) &&
-                    bareStore->Submit(*submission) == board::StoreAnswer::kStored;
-    response.status = ok ? 200 : 503;
-    response.set_content("ok\n", "text/plain");
-  });
-  const int barePort = bare.bind_to_any_port("127.0.0.1");
-  std::thread bareThread([&] { bare.listen_after_bind(); });
-  while (!bare.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (!bareStore) Fail(bareError);
+  auto bare = board::BareBoard::Start(folder, *bareStore, bareError);
+  if (!bare) Fail(bareError);
+  const int barePort = bare->port();
 
   std::printf("\nsigned submissions (SQLite, synchronous=full, the same 512 over and over):\n");
   Header();
@@ -368,8 +343,7 @@ int main(int argc, char** argv) {
   Print("bare cpp-httplib, same checks", bareWrites);
   std::printf("  CPU per request, service / bare: %.2f\n",
               serviceWrites.cpuMicrosecondsPerRequest / bareWrites.cpuMicrosecondsPerRequest);
-  bare.stop();
-  bareThread.join();
+  bare.reset();
 
   // The crowd: half only connect, half trickle a TLS hello a byte every 2 s.
   const double residentAlone = ResidentMegabytes(service);
