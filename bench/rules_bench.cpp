@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "rules/level_times.h"
 #include "rules/road.h"
@@ -50,11 +51,18 @@ rabbit::rules::RunRecord WalkedRun(std::uint64_t seed, int levels) {
 }
 
 // The service's work for one submission with its record: the bytes read, every level's road
-// rebuilt and every move judged and timed.
+// rebuilt and every move judged and timed. Each pass replays another run (of 64, round and
+// round), as the service does: one run replayed over and over lets the processor learn its
+// roads' every turn, and shows half the cost.
 void BM_VerifyRun(benchmark::State& state) {
   const int levels = static_cast<int>(state.range(0));
-  const std::string bytes = rabbit::rules::EncodeRunRecord(WalkedRun(7, levels));
+  std::vector<std::string> runs;
+  for (std::uint64_t seed = 1; seed <= 64; ++seed) {
+    runs.push_back(rabbit::rules::EncodeRunRecord(WalkedRun(seed * 7919, levels)));
+  }
+  std::size_t next = 0;
   for (auto _ : state) {
+    const std::string& bytes = runs[next++ % runs.size()];
     rabbit::rules::RunRecord record;
     std::string problem;
     const bool read = rabbit::rules::DecodeRunRecord(bytes, record, problem);
@@ -62,7 +70,7 @@ void BM_VerifyRun(benchmark::State& state) {
     if (!read || !verdict.valid) state.SkipWithError("the walked run does not verify");
     benchmark::DoNotOptimize(verdict.levelsCleared);
   }
-  state.counters["record_bytes"] = static_cast<double>(bytes.size());
+  state.counters["record_bytes"] = static_cast<double>(runs.front().size());
 }
 BENCHMARK(BM_VerifyRun)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 

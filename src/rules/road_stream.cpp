@@ -1,5 +1,6 @@
 #include "rules/road_stream.h"
 
+#include <bit>
 #include <cstddef>
 
 #include "rules/seed_mix.h"
@@ -14,31 +15,39 @@ std::uint64_t LevelSeed(std::uint64_t runSeed, int level) {
 std::array<int, 4> RoadStream::MoveOrder() {
   // Range(0, 4) refuses the top few values of a draw, so that four divides what is left.
   constexpr std::uint32_t kLimit = UINT32_MAX - UINT32_MAX % 4;
-  // The draws are made a batch ahead, free of one another, and each is then taken or passed
-  // over without a branch: drawn one at a time, every draw waits on a guess about the last one,
-  // and about half of those guesses are wrong. Draws of a batch that the order does not need
-  // are not taken from the stream.
+  // Drawn one at a time, each draw waits on a guess about the last (taken already or not?), and
+  // about half of those guesses are wrong. So the draws are made a batch ahead, free of one
+  // another, and the order read off them at once: it is the order in which the four numbers
+  // first appear among the draws, and the stream moves on to the draw where the last of them
+  // first appears. Each draw sets one bit in its own four-bit group (none for a refused draw).
   constexpr int kBatch = 8;
   std::array<int, 4> order{};
-  unsigned taken = 0;
-  int placed = 0;
+  std::uint32_t seen = 0;  // the numbers placed by earlier batches, one bit each
+  std::size_t placed = 0;
   for (;;) {
-    std::array<std::uint32_t, kBatch> values;
+    std::uint32_t drawn = 0;
     for (int i = 0; i < kBatch; ++i) {
-      values[i] = static_cast<std::uint32_t>(
+      const auto value = static_cast<std::uint32_t>(
           Mix64(state_ + kGoldenGamma * static_cast<std::uint64_t>(i + 1)) >> 32);
+      drawn |= (value < kLimit ? 1u : 0u) << (4 * i + static_cast<int>(value % 4));
     }
-    for (int i = 0; i < kBatch; ++i) {
-      const unsigned move = values[i] % 4;
-      const unsigned bit = 1u << move;
-      const bool fresh = values[i] < kLimit && (taken & bit) == 0;
-      order[static_cast<std::size_t>(placed)] = static_cast<int>(move);
-      placed += fresh ? 1 : 0;
-      taken |= fresh ? bit : 0;
-      if (placed == 4) {
-        state_ += kGoldenGamma * static_cast<std::uint64_t>(i + 1);
-        return order;
-      }
+    // Group i of upTo: the numbers drawn by draw i or before it (earlier batches included).
+    const std::uint32_t before = seen * 0x11111111u;
+    std::uint32_t upTo = drawn | before;
+    upTo |= upTo << 4;
+    upTo |= upTo << 8;
+    upTo |= upTo << 16;
+    int last = 0;
+    for (std::uint32_t firsts = drawn & ~((upTo << 4) | before); firsts != 0;
+         firsts &= firsts - 1) {
+      const int bit = std::countr_zero(firsts);
+      order[placed++] = bit % 4;
+      last = bit / 4;
+    }
+    seen = upTo >> 28;
+    if (seen == 0xF) {
+      state_ += kGoldenGamma * static_cast<std::uint64_t>(last + 1);
+      return order;
     }
     state_ += kGoldenGamma * kBatch;
   }

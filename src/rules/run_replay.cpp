@@ -1,6 +1,7 @@
 #include "rules/run_replay.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,10 @@ ReplayVerdict ReplayRun(const RunRecord& record, std::uint64_t runSeed, double h
     const bool lastLevel = i + 1 == record.levels.size();
     // Each road's shape is its own, wherever it begins: walk it from the origin.
     const Road road = SearchRoad(runSeed, level, {});
-    const RoadRows rows(road);
+    // A searched road holds each cell once, so a step onto the road's next cell needs no look
+    // further; the rows are built only for a step elsewhere, which an honest walk never makes.
+    std::optional<RoadRows> rows;
+    int index = 0;  // the road index of the rabbit's cell
     const double playFromMs = TimesOfLevel(level).playFrom() * 1000.0;
     Cell at = road.start;
     bool cleared = false;
@@ -60,7 +64,14 @@ ReplayVerdict ReplayRun(const RunRecord& record, std::uint64_t runSeed, double h
                              number);
       }
       at = at + kUnitMoves[static_cast<std::size_t>(move.direction & 3)];
-      const StepJudgement judged = JudgeStep(rows, at);
+      const std::size_t ahead = static_cast<std::size_t>(index) + 1;
+      if (ahead < road.cells.size() && road.cells[ahead] == at) {
+        index = static_cast<int>(ahead);
+      } else {
+        if (!rows) rows.emplace(road);
+        index = rows->LandIndex(at);
+      }
+      const StepJudgement judged = JudgeStepAt(road, at, index);
       if (judged.outcome == StepOutcome::OffRoad) {
         if (!lastLevel || j + 1 != moves.size()) {
           return replay.Broken("a step into the water before the record's end", level, number);

@@ -2,22 +2,14 @@
 
 namespace rabbit::rules {
 
-namespace {
-
-StepJudgement Judged(const Road& road, Cell position, int index) {
-  if (index == -1) return {StepOutcome::OffRoad, -1};
-  if (position == road.end) return {StepOutcome::EndReached, index};
-  return {StepOutcome::OnRoad, index};
-}
-
-}  // namespace
-
 StepJudgement JudgeStep(const Road& road, Cell position) {
-  return Judged(road, position, LandIndex(road, position));
+  return JudgeStepAt(road, position, LandIndex(road, position));
 }
 
-StepJudgement JudgeStep(const RoadRows& rows, Cell position) {
-  return Judged(rows.road(), position, rows.LandIndex(position));
+StepJudgement JudgeStepAt(const Road& road, Cell position, int landIndex) {
+  if (landIndex == -1) return {StepOutcome::OffRoad, -1};
+  if (position == road.end) return {StepOutcome::EndReached, landIndex};
+  return {StepOutcome::OnRoad, landIndex};
 }
 
 }  // namespace rabbit::rules

@@ -16,7 +16,7 @@ struct StepJudgement {
 };
 
 StepJudgement JudgeStep(const Road& road, Cell position);
-// The same judgement, the cell found by its row.
-StepJudgement JudgeStep(const RoadRows& rows, Cell position);
+// The same judgement of a cell whose road index (or -1) is known already.
+StepJudgement JudgeStepAt(const Road& road, Cell position, int landIndex);
 
 }  // namespace rabbit::rules

@@ -248,7 +248,8 @@ TEST(StepJudgement, IsMadeOnTheCellAlone) {
   const rabbit::rules::RoadRows rows(road);
   for (const auto& c : cases) {
     for (const rabbit::rules::StepJudgement judged :
-         {rabbit::rules::JudgeStep(road, c.cell), rabbit::rules::JudgeStep(rows, c.cell)}) {
+         {rabbit::rules::JudgeStep(road, c.cell),
+          rabbit::rules::JudgeStepAt(road, c.cell, rows.LandIndex(c.cell))}) {
       EXPECT_EQ(judged.outcome, c.outcome) << c.what;
       EXPECT_EQ(judged.landIndex, c.index) << c.what;
     }

@@ -1,6 +1,7 @@
 // Replaying run records with the rules core: an honest run replays to its score, and each way of
 // forging one is refused with the rule it breaks and where.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -74,6 +75,20 @@ TEST(RunReplay, AnHonestRunReplaysToItsScoreWholeOrFromALaterLevel) {
     }
   }
   EXPECT_TRUE(Verify(swiped, 3).valid) << Verify(swiped, 3).rule;
+
+  // Every cell of the road is safe: a swipe back onto the cell before and forward again, on
+  // every level, changes nothing.
+  RunRecord wandering = HonestRun(5, true);
+  for (std::size_t i = 0; i + 1 < wandering.levels.size(); ++i) {
+    auto& moves = wandering.levels[i].moves;
+    const std::size_t at = (moves.size() - 1) / 2;  // short of the end cell
+    const rabbit::rules::RecordedMove forward{moves[at].direction, moves[at].timeMs, false};
+    const rabbit::rules::RecordedMove back{(forward.direction + 2) % 4, forward.timeMs, false};
+    moves.insert(moves.begin() + static_cast<std::ptrdiff_t>(at) + 1, {back, forward});
+  }
+  const rabbit::rules::ReplayVerdict wandered = Verify(wandering, 5);
+  EXPECT_TRUE(wandered.valid) << wandered.rule << " at " << wandered.level << "/" << wandered.move;
+  EXPECT_EQ(wandered.levelsCleared, 5);
 }
 
 TEST(RunReplay, RefusesEachForgeryWithItsRule) {
