@@ -1,5 +1,5 @@
-// Escape on the home screen, as desktop windows answer it: it closes the dialog or board on top,
-// and with none shown (not even one on its way out) it ends the game.
+// Escape (and a phone's back key, which arrives as Escape) on the home screen: it closes the dialog
+// or board on top, and with none shown (not even one on its way out) it ends the game.
 #pragma once
 
 #include <vector>
