@@ -13,10 +13,15 @@ class DialogTweenScript;
 
 class UIBackKeyScript : public engine::Component {
  public:
+  static inline engine::Ref<UIBackKeyScript> Instance;
+
   // The home screen's dialogs and its board, each closed by Escape while it is open.
   std::vector<engine::Ref<DialogTweenScript>> dialogs;
 
+  void Awake() override;
   void Update() override;
+  // A dialog or the board is open: the key would close it rather than end the game.
+  bool ClosesSomething() const;
 };
 
 }  // namespace rabbit
