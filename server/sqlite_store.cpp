@@ -38,6 +38,10 @@ constexpr const char* kSaveScore =
 constexpr const char* kReadRun =
     "SELECT run_number, next_level, ended, record FROM runs WHERE game = ?1 AND player_id = ?2";
 
+// What the commit checks a verified run against: the kept run's numbers, never its record.
+constexpr const char* kReadRunState =
+    "SELECT run_number, next_level, ended FROM runs WHERE game = ?1 AND player_id = ?2";
+
 constexpr const char* kSaveRun =
     "INSERT OR REPLACE INTO runs(game, player_id, run_number, next_level, ended, record) "
     "VALUES(?1, ?2, ?3, ?4, ?5, ?6)";
@@ -81,8 +85,9 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 class SqliteConnection {
  public:
   ~SqliteConnection() {
-    for (sqlite3_stmt* statement : {saveName, saveScore, readRun, saveRun, readBestRun, saveBestRun,
-                                    dropBestRun, top, begin, commit, rollback}) {
+    for (sqlite3_stmt* statement :
+         {saveName, saveScore, readRun, readRunState, saveRun, readBestRun, saveBestRun,
+          dropBestRun, top, begin, commit, rollback}) {
       sqlite3_finalize(statement);
     }
     sqlite3_close(db);
@@ -100,11 +105,11 @@ class SqliteConnection {
       return Fail("cannot prepare the database '" + path + "'", error);
     }
     return Prepare(kSaveName, saveName, error) && Prepare(kSaveScore, saveScore, error) &&
-           Prepare(kReadRun, readRun, error) && Prepare(kSaveRun, saveRun, error) &&
-           Prepare(kReadBestRun, readBestRun, error) && Prepare(kSaveBestRun, saveBestRun, error) &&
-           Prepare(kDropBestRun, dropBestRun, error) && Prepare(kTop, top, error) &&
-           Prepare("BEGIN IMMEDIATE", begin, error) && Prepare("COMMIT", commit, error) &&
-           Prepare("ROLLBACK", rollback, error);
+           Prepare(kReadRun, readRun, error) && Prepare(kReadRunState, readRunState, error) &&
+           Prepare(kSaveRun, saveRun, error) && Prepare(kReadBestRun, readBestRun, error) &&
+           Prepare(kSaveBestRun, saveBestRun, error) && Prepare(kDropBestRun, dropBestRun, error) &&
+           Prepare(kTop, top, error) && Prepare("BEGIN IMMEDIATE", begin, error) &&
+           Prepare("COMMIT", commit, error) && Prepare("ROLLBACK", rollback, error);
   }
 
   // Runs a statement that gives no rows, then makes it ready for its next use.
@@ -115,20 +120,21 @@ class SqliteConnection {
     return result == SQLITE_DONE;
   }
 
-  // The device's kept run, read with a statement bound to its game and player; false on a fault.
-  bool ReadRun(const std::string& gameId, const std::string& playerId,
+  // The device's kept run, read with `statement` (readRun, or readRunState for all but the
+  // record) bound to its game and player; false on a fault.
+  bool ReadRun(sqlite3_stmt* statement, const std::string& gameId, const std::string& playerId,
                std::optional<KeptRun>& run) {
-    Bind(readRun, 1, gameId);
-    Bind(readRun, 2, playerId);
-    const int result = sqlite3_step(readRun);
+    Bind(statement, 1, gameId);
+    Bind(statement, 2, playerId);
+    const int result = sqlite3_step(statement);
     run.reset();
     if (result == SQLITE_ROW) {
-      run = KeptRun{static_cast<std::uint64_t>(sqlite3_column_int64(readRun, 0)),
-                    sqlite3_column_int(readRun, 1), sqlite3_column_int(readRun, 2) != 0,
-                    ColumnBlob(readRun, 3)};
+      run = KeptRun{static_cast<std::uint64_t>(sqlite3_column_int64(statement, 0)),
+                    sqlite3_column_int(statement, 1), sqlite3_column_int(statement, 2) != 0,
+                    statement == readRun ? ColumnBlob(statement, 3) : std::string()};
     }
-    sqlite3_reset(readRun);
-    sqlite3_clear_bindings(readRun);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
     return result == SQLITE_ROW || result == SQLITE_DONE;
   }
 
@@ -136,6 +142,7 @@ class SqliteConnection {
   sqlite3_stmt* saveName = nullptr;
   sqlite3_stmt* saveScore = nullptr;
   sqlite3_stmt* readRun = nullptr;
+  sqlite3_stmt* readRunState = nullptr;
   sqlite3_stmt* saveRun = nullptr;
   sqlite3_stmt* readBestRun = nullptr;
   sqlite3_stmt* saveBestRun = nullptr;
@@ -237,7 +244,7 @@ bool SqliteStore::Write(const std::vector<Pending*>& batch, std::vector<StoreAns
     RunChange change = RunChange::kKeep;
     if (submission.verified) {
       std::optional<KeptRun> kept;
-      saved = saved && db.ReadRun(submission.gameId, submission.playerId, kept);
+      saved = saved && db.ReadRun(db.readRunState, submission.gameId, submission.playerId, kept);
       change = ChangeOfRun(kept, *submission.verified);
     }
     answers.push_back(change == RunChange::kConflict ? StoreAnswer::kConflict
@@ -293,7 +300,7 @@ bool SqliteStore::SaveRun(const Submission& submission) {
 bool SqliteStore::LatestRun(const std::string& gameId, const std::string& playerId,
                             std::optional<KeptRun>& run) {
   auto db = readers_.Borrow();
-  return db->ReadRun(gameId, playerId, run);
+  return db->ReadRun(db->readRun, gameId, playerId, run);
 }
 
 bool SqliteStore::BestRun(const std::string& gameId, const std::string& playerId,
