@@ -35,15 +35,7 @@ SDL_Rect ClipInPixels(const Rect& clip, const Camera& camera, int frameHeight) {
 
 void SpritePainter::Draw(const std::vector<DrawItem>& items, const Camera& camera,
                          const std::string& folder, DrawQueue& queue) {
-  last_ = {};
   for (const DrawItem& item : items) DrawOne(item, camera, folder, queue);
-}
-
-bool SpritePainter::LastPicture::Same(const LastPicture& other) const {
-  return info == other.info && askedWidth == other.askedWidth && askedHeight == other.askedHeight &&
-         tint.r == other.tint.r && tint.g == other.tint.g && tint.b == other.tint.b &&
-         tint.a == other.tint.a && width == other.width && height == other.height &&
-         turned == other.turned;
 }
 
 void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const std::string& folder,
@@ -51,39 +43,24 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
   if (!item.info) return;
   const int frameHeight = queue.height();
   const float pixelsPerUnit = camera.pixelsPerUnit();
-  const float width = std::abs(item.size.x) * pixelsPerUnit;
-  const float height = std::abs(item.size.y) * pixelsPerUnit;
   // Rasterized at the picture's own size on this screen, so an unscaled sprite is a plain copy
   // and a squashing hop reuses the same texture.
-  LastPicture asked;
-  asked.info = item.info;
-  asked.askedWidth = WholePixels(item.info->size.x * pixelsPerUnit);
-  asked.askedHeight = WholePixels(item.info->size.y * pixelsPerUnit);
-  asked.tint = ToSdlColor(item.color);
-  asked.width = width;
-  asked.height = height;
-  asked.turned = item.angleZ != 0 || item.size.x < 0 || item.size.y < 0;
-  // A run of sprites of one picture at one size (the pile's carrots) asks the cache once: the
-  // same question in the same frame gets the same texture.
-  if (!last_.sized.texture || !last_.Same(asked)) {
-    SizedTexture sized =
-        textures_.Get(folder, item.info->file, asked.askedWidth, asked.askedHeight, asked.tint);
-    if (!sized.texture) return;
-    asked.unscaled = std::abs(width - static_cast<float>(sized.width)) < 1.0f &&
-                     std::abs(height - static_cast<float>(sized.height)) < 1.0f;
-    if (!asked.unscaled || asked.turned || !IsPlain(sized.mod)) {
-      const TextureUse use = asked.unscaled || asked.turned
-                                 ? TextureUse::Stretch
-                                 : StretchUse(queue, sized, {0, 0, width, height});
-      sized = textures_.Get(folder, item.info->file, asked.askedWidth, asked.askedHeight,
-                            asked.tint, use);
-    }
-    asked.sized = sized;
-    last_ = asked;
-  }
-  const SizedTexture& sized = last_.sized;
+  const int askedWidth = WholePixels(item.info->size.x * pixelsPerUnit);
+  const int askedHeight = WholePixels(item.info->size.y * pixelsPerUnit);
+  const SDL_Color tint = ToSdlColor(item.color);
+  SizedTexture sized = textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint);
   if (!sized.texture) return;
-  const bool unscaled = last_.unscaled;
+
+  const float width = std::abs(item.size.x) * pixelsPerUnit;
+  const float height = std::abs(item.size.y) * pixelsPerUnit;
+  const bool unscaled = std::abs(width - static_cast<float>(sized.width)) < 1.0f &&
+                        std::abs(height - static_cast<float>(sized.height)) < 1.0f;
+  const bool turned = item.angleZ != 0 || item.size.x < 0 || item.size.y < 0;
+  if (!unscaled || turned || !IsPlain(sized.mod)) {
+    const TextureUse use =
+        unscaled || turned ? TextureUse::Stretch : StretchUse(queue, sized, {0, 0, width, height});
+    sized = textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint, use);
+  }
 
   // A negative scale mirrors the picture about its pivot.
   const bool mirrorX = item.size.x < 0;

@@ -23,25 +23,10 @@ class SpritePainter {
             DrawQueue& queue);
 
  private:
-  // What the cache was asked for the last sprite, and what it gave.
-  struct LastPicture {
-    const SpriteInfo* info = nullptr;
-    int askedWidth = 0;
-    int askedHeight = 0;
-    SDL_Color tint{};
-    float width = 0;
-    float height = 0;
-    bool turned = false;
-    bool unscaled = false;
-    SizedTexture sized;
-    bool Same(const LastPicture& other) const;
-  };
-
   void DrawOne(const DrawItem& item, const Camera& camera, const std::string& folder,
                DrawQueue& queue);
 
   TextureCache& textures_;
-  LastPicture last_;
 };
 
 }  // namespace engine::sdl
