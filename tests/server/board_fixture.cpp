@@ -1,11 +1,13 @@
 #include "board_fixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -26,6 +28,61 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+LogCapture::LogCapture(const std::string& file) : file_(file) {
+  std::fflush(stderr);
+  const int into = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (into < 0) return;
+  saved_ = dup(STDERR_FILENO);
+  dup2(into, STDERR_FILENO);
+  close(into);
+}
+
+LogCapture::~LogCapture() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
+  for (const std::string& line : Lines())
+    std::fprintf(stderr, "rabbit-road-board: %s\n", line.c_str());
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+  constexpr std::string_view kService = "rabbit-road-board: ";
+  std::vector<std::string> lines;
+  std::ifstream text(file_);
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind(kService, 0) == 0) lines.push_back(line.substr(kService.size()));
+  }
+  return lines;
+}
+
+bool LogCapture::WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
+                         double seconds) const {
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  while (!done(Lines())) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+int TimesLogged(const std::vector<std::string>& lines, const std::string& line) {
+  int times = 0;
+  for (const std::string& logged : lines) {
+    if (logged == line) {
+      ++times;
+      continue;
+    }
+    const std::string like = " like: " + line;
+    if (logged.size() > like.size() && logged.ends_with(like) &&
+        logged.find(" more in the last ") != std::string::npos) {
+      times += std::atoi(logged.c_str());
+    }
+  }
+  return times;
 }
 
 void WriteKeysAndCertificate(const std::string& folder) {
