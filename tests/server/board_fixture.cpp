@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "key_files.h"
+#include "loopback_callers.h"
 
 extern char** environ;
 
@@ -198,9 +199,7 @@ pid_t BoardFixture::SpawnService() {
 }
 
 std::unique_ptr<httplib::SSLClient> BoardFixture::NewClientFor(int port) const {
-  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-  client->set_ca_cert_path((folder_.path() + "/ca.pem").c_str());
-  client->enable_server_certificate_verification(true);
+  auto client = CheckingClient(port, folder_.path() + "/ca.pem");
   client->set_read_timeout(30, 0);
   return client;
 }

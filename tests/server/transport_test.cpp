@@ -333,23 +333,9 @@ TEST_P(HttpLimits, ACrowdOfSlowConnectionsLeavesANormalCallersAnswersRight) {
   const pid_t service = SpawnService();
   ASSERT_GT(service, 0);
 
-  std::vector<int> sockets;
-  for (int i = 0; i < crowd && HasFailure() == false; ++i) {
-    const int socket = ConnectFrom("127.0.0.2", port_);
-    ASSERT_GE(socket, 0) << "connection " << i;
-    sockets.push_back(socket);
-  }
-  std::atomic<bool> done = false;
-  std::thread trickle([&] {
-    // Every other one sends a byte of a TLS hello every 2 s, the rest stay silent.
-    const char hello[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03";
-    for (size_t at = 0; !done && hello[at]; ++at) {
-      for (size_t i = 0; i < sockets.size(); i += 2) send(sockets[i], hello + at, 1, MSG_NOSIGNAL);
-      for (int wait = 0; wait < 20 && !done; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-  });
+  auto slow = std::make_unique<SlowCrowd>();
+  for (int i = 0; i < crowd; ++i) ASSERT_TRUE(slow->Join("127.0.0.2", port_)) << "connection " << i;
+  slow->StartTrickling();
   std::vector<std::unique_ptr<httplib::SSLClient>> idle;
   for (int i = 0; i < 50; ++i) {
     idle.push_back(NewClient());
@@ -365,10 +351,11 @@ TEST_P(HttpLimits, ACrowdOfSlowConnectionsLeavesANormalCallersAnswersRight) {
   EXPECT_EQ(20u, Board("global").size());
   std::printf("a crowd of %d connections stood beside the caller\n", crowd);
 
-  done = true;
-  trickle.join();
-  for (const int socket : sockets) EXPECT_FALSE(ClosedByPeer(socket, 0)) << "the crowd was kept";
-  for (const int socket : sockets) close(socket);
+  slow->StopTrickling();
+  for (const int socket : slow->sockets()) {
+    EXPECT_FALSE(ClosedByPeer(socket, 0)) << "the crowd was kept";
+  }
+  slow.reset();
   idle.clear();
   client_.reset();
   kill(service, SIGTERM);
