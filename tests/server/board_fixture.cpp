@@ -200,6 +200,9 @@ pid_t BoardFixture::SpawnService() {
 
 std::unique_ptr<httplib::SSLClient> BoardFixture::NewClientFor(int port) const {
   auto client = CheckingClient(port, folder_.path() + "/ca.pem");
+  // Bounds for a slow machine, each well inside the test's own time: the connection with its
+  // TLS handshake (300 s by default), then each answer.
+  client->set_connection_timeout(30, 0);
   client->set_read_timeout(30, 0);
   return client;
 }
