@@ -43,13 +43,18 @@ GameObject& BuildEntry(World& world) {
   entry.imageFlag =
       &AddImage(world, "Flag", &object, "", {kAnchorLeft, kAnchorLeft, {12, 0}, {32, 24}});
   engine::UIText& name =
-      AddText(world, "Name", &object, "", 18, {kAnchorLeft, kAnchorLeft, {52, 0}, {186, 36}});
+      AddText(world, "Name", &object, "", 18, {kAnchorLeft, kAnchorLeft, {52, 0}, {176, 36}});
   name.align = engine::TextAlign::Left;
   name.color = kRowText;
   // A long name keeps the row's size and is cut short.
   name.overflow = engine::TextOverflow::Ellipsis;
+  // Every row on the board stands for a run the board keeps: the mark says a tap plays it.
+  engine::UIImage& mark = AddImage(world, "PlayMark", &object, "boards/play_mark",
+                                   {kAnchorRight, kAnchorRight, {-8, 0}, {22, 22}});
+  mark.raycastTarget = false;
+  entry.imageWatch = &mark;
   engine::UIText& score =
-      AddText(world, "Score", &object, "", 18, {kAnchorRight, kAnchorRight, {-14, 0}, {66, 36}});
+      AddText(world, "Score", &object, "", 18, {kAnchorRight, kAnchorRight, {-36, 0}, {52, 36}});
   score.align = engine::TextAlign::Right;
   score.color = kRowText;
   entry.textName = &name;

@@ -54,7 +54,7 @@ const PlayedRun& BotRun() {
     const bool fell = scene.tw.StepUntil(
         [&] { return scene.tw.log.Contains("You're dead! Restart Game"); }, 60 * 120);
     EXPECT_TRUE(fell);
-    run.record = RunBook::Shared().lastRun();
+    if (RunBook::Shared().lastRun()) run.record = *RunBook::Shared().lastRun();
     run.record.deviceId = kWatchedId;  // another device's run, as a board row holds it
     run.lines = RunLines(scene.tw.log);
     return run;
@@ -141,9 +141,34 @@ TEST_F(WatchFromBoardTest, ATappedRowPlaysThatPlayersBestRunHopForHopAndComesHom
   EXPECT_EQ(online.game.preferences->GetInt("best", 0), 1);
   EXPECT_EQ(RunBook::Shared().watched(), nullptr);
   // The rabbit hopped at the recorded times: the watch, recorded anew, is the run itself.
-  rabbit::rules::RunRecord again = RunBook::Shared().lastRun();
-  again.deviceId = kWatchedId;
-  EXPECT_EQ(rabbit::rules::EncodeRunRecord(again), rabbit::rules::EncodeRunRecord(played_->record));
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(RunBook::Shared().replayed()),
+            rabbit::rules::EncodeRunRecord(played_->record));
+}
+
+TEST_F(WatchFromBoardTest, AWatchAfterThePlayersOwnRunLeavesThatRunTheirLastOne) {
+  // The player's own run first: the bot presses play and falls on level 2.
+  rabbit::Autoplay bot(2);
+  online.game.afterInput = [&](engine::Input& input) { bot.Feed(online.game.world, input); };
+  ASSERT_TRUE(
+      online.StepUntil([&] { return online.game.log.Contains("You're dead! Restart Game"); },
+                       std::chrono::seconds(120)));
+  ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kHomeSceneName; }));
+  online.game.afterInput = nullptr;
+  ASSERT_NE(RunBook::Shared().lastRun(), nullptr);
+  const std::string own = rabbit::rules::EncodeRunRecord(*RunBook::Shared().lastRun());
+  EXPECT_EQ(RunBook::Shared().lastRun()->levels.size(), 2u);
+
+  Tap(OpenBoardRow());
+  ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kGameSceneName; }));
+  ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kHomeSceneName; }));
+  ASSERT_EQ(RunBook::Shared().replayed().levels.size(), played_->record.levels.size());
+
+  // What --run-record writes and what a next best would carry are still the player's own run.
+  ASSERT_NE(RunBook::Shared().lastRun(), nullptr);
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(*RunBook::Shared().lastRun()), own);
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(RunBook::Shared().record()), own);
+  EXPECT_EQ(online.game.preferences->GetInt("best", 0), 1);
+  EXPECT_TRUE(online.game.log.LinesStartingWith("NetworkController.SubmitScore()").empty());
 }
 
 TEST_F(WatchFromBoardTest, TheHomeButtonAndEscapeLeaveAWatchAndThePlayersOwnKeysDoNotSteerIt) {
@@ -152,16 +177,16 @@ TEST_F(WatchFromBoardTest, TheHomeButtonAndEscapeLeaveAWatchAndThePlayersOwnKeys
     Tap(OpenBoardRow());
     ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kGameSceneName; }));
     online.game.StepSeconds(3);
-    const std::size_t hops = RunBook::Shared().record().levels.empty()
+    const std::size_t hops = RunBook::Shared().replayed().levels.empty()
                                  ? 0
-                                 : RunBook::Shared().record().levels[0].moves.size();
+                                 : RunBook::Shared().replayed().levels[0].moves.size();
     // An arrow key of the watcher's own is no move of the watched run.
     online.game.input.Key(online.game.nextFrame(), engine::Key::Left);
     online.game.Step(30);
-    ASSERT_FALSE(RunBook::Shared().record().levels.empty());
-    EXPECT_LE(RunBook::Shared().record().levels[0].moves.size(),
+    ASSERT_FALSE(RunBook::Shared().replayed().levels.empty());
+    EXPECT_LE(RunBook::Shared().replayed().levels[0].moves.size(),
               played_->record.levels[0].moves.size());
-    EXPECT_GE(RunBook::Shared().record().levels[0].moves.size(), hops);
+    EXPECT_GE(RunBook::Shared().replayed().levels[0].moves.size(), hops);
     if (escape) {
       online.game.input.Key(online.game.nextFrame(), engine::Key::Escape);
       online.game.Step();
