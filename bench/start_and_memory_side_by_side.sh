@@ -6,7 +6,7 @@
 # - cold start: the game's first frame from an empty data folder, then exit, against
 #   bare_sdl_window drawing the same first picture from a PNG;
 # - warm start: the same with the data folder of an earlier run, against bare_sdl_window
-#   opening its window and presenting one cleared frame;
+#   opening a window of the frame's size and presenting one cleared frame;
 # - peak memory over 600 frames: the bot's run from the home screen through the story into
 #   the game (cold, and warm: a first start's preferences with the pictures already kept), and
 #   the home screen at rest with a best of 180 (warm), against
@@ -86,7 +86,7 @@ for scale in 1 3; do
     measure "$work/bare-png-$s" "$window" --headless --picture "$work/first-$s.png"
     measure "$work/warm-start-$s" "$game" --headless --scale "$s" --frames 1 \
       --data-dir "$work/data-warm-$s"
-    measure "$work/bare-window-$s" "$window" --headless
+    measure "$work/bare-window-$s" "$window" --headless --size "$((390 * s))x$((844 * s))"
     rm -rf "$work/cold"
     measure "$work/run-cold-$s" "$game" --headless --autoplay --scale "$s" --frames 600 \
       --data-dir "$work/cold"
