@@ -196,7 +196,11 @@ function startGame(loaded) {
 }
 
 // The first screen is up: offline play and the pictures it did not need can be seen to now.
-// The worker keeps the sounds of the form the page plays; a change of form installs it anew.
+// The worker keeps the sounds of the form the page plays, so it is registered once that form is
+// known (`soundFormKnown`: the first sound has decoded, in the other form if this browser
+// could not decode the one it said it plays). Registered before, a browser that fails to decode
+// its Ogg installed the whole game twice, the MP3 install queued behind the Ogg one. A later
+// change of form installs it anew.
 var workerRegistered = false;
 function registerWorker() {
   if (!('serviceWorker' in navigator)) return;
@@ -206,8 +210,8 @@ function registerWorker() {
   });
 }
 
-function afterFirstFrame() {
-  registerWorker();
+function afterFirstFrame(soundFormKnown) {
+  soundFormKnown.then(registerWorker);
   // Saves and best scores should outlive the browser's clean-ups of site data.
   if (navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().catch(function () {});
