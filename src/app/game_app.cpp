@@ -44,13 +44,11 @@ std::optional<rules::RunRecord> ReadWatchedRun(const std::string& path) {
   return record;
 }
 
-// The last run's record, whole or not at all.
+// The record of the player's own last run, whole or not at all; a watched run is none of theirs.
 bool WriteRunRecord(const std::string& path) {
-  std::string problem;
-  if (engine::WriteFileDurably(path, rules::EncodeRunRecord(RunBook::Shared().lastRun()),
-                               problem)) {
-    return true;
-  }
+  std::string problem = "no run of the player's own was played";
+  const rules::RunRecord* run = RunBook::Shared().lastRun();
+  if (run && engine::WriteFileDurably(path, rules::EncodeRunRecord(*run), problem)) return true;
   engine::Log::Error("Could not write the run record " + path + ": " + problem);
   return false;
 }

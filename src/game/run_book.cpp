@@ -77,7 +77,7 @@ std::uint64_t RunBook::TakeRunNumber() {
 void RunBook::Watch(std::optional<rules::RunRecord> record, std::string name) {
   watched_ = std::move(record);
   watchedName_ = std::move(name);
-  lastEnded_.reset();
+  replayEnded_.reset();
 }
 
 void RunBook::EndWatch() {
@@ -85,49 +85,61 @@ void RunBook::EndWatch() {
   watchedName_.clear();
 }
 
+const rules::RunRecord* RunBook::lastRun() const {
+  if (lastEnded_) return &*lastEnded_;
+  return ownBegun_ ? &own_ : nullptr;
+}
+
 std::uint64_t RunBook::BeginRun(engine::DeviceInfo* device) {
-  record_ = rules::RunRecord{};
   if (watched_) {
-    record_.runNumber = watched_->runNumber;
-    record_.deviceId = watched_->deviceId;
-    record_.fixedSeed = watched_->fixedSeed;
-    bytes_ = rules::EncodeRunRecord(record_).size();
-    return record_.runSeed();
+    replay_ = rules::RunRecord{};
+    replay_.runNumber = watched_->runNumber;
+    replay_.deviceId = watched_->deviceId;
+    replay_.fixedSeed = watched_->fixedSeed;
+    bytes_ = rules::EncodeRunRecord(replay_).size();
+    return replay_.runSeed();
   }
-  record_.runNumber = TakeRunNumber();
-  if (device) record_.deviceId = device->UniqueIdentifier();
+  own_ = rules::RunRecord{};
+  ownBegun_ = true;
+  own_.runNumber = TakeRunNumber();
+  if (device) own_.deviceId = device->UniqueIdentifier();
   if (nextFixedSeed_) {
-    record_.fixedSeed = (*nextFixedSeed_)++;
+    own_.fixedSeed = (*nextFixedSeed_)++;
   } else if (!device) {
     // No device to tie the run to: a seed of its own, written into the record.
     std::random_device os;
-    record_.fixedSeed = (static_cast<std::uint64_t>(os()) << 32) | os();
+    own_.fixedSeed = (static_cast<std::uint64_t>(os()) << 32) | os();
   }
-  bytes_ = rules::EncodeRunRecord(record_).size();
-  return record_.runSeed();
+  bytes_ = rules::EncodeRunRecord(own_).size();
+  return own_.runSeed();
 }
 
 void RunBook::EndRun() {
-  lastEnded_ = record_;
+  if (watched_) {
+    replayEnded_ = replay_;
+  } else {
+    lastEnded_ = own_;
+  }
 }
 
 void RunBook::BeginLevel(int level, double time) {
   levelStart_ = time;
+  rules::RunRecord& run = underWay();
   if (bytes_ + 2 * kMoveBytesAtMost > rules::kRunRecordCap) return;
-  if (record_.levels.empty()) record_.firstLevel = level;
+  if (run.levels.empty()) run.firstLevel = level;
   // Room for a walk along the road and a step off it, so play itself asks the heap for nothing.
-  record_.levels.emplace_back().moves.reserve(static_cast<std::size_t>(rules::PathDistance(level)) +
-                                              1);
+  run.levels.emplace_back().moves.reserve(static_cast<std::size_t>(rules::PathDistance(level)) + 1);
   bytes_ += kMoveBytesAtMost;
 }
 
 void RunBook::AddMove(engine::Vec3i move, double time, bool keyboard) {
   const int direction = rules::DirectionIndex(ToCell(move));
-  if (record_.levels.empty() || direction < 0) return;
+  rules::RunRecord& run = underWay();
+  if (run.levels.empty() || direction < 0) return;
   if (bytes_ + kMoveBytesAtMost > rules::kRunRecordCap) return;
   // Cut down to the millisecond: a replay allows for that much.
   const double ms = std::floor(std::max(0.0, time - levelStart_) * 1000.0);
-  record_.levels.back().moves.push_back(
+  run.levels.back().moves.push_back(
       {direction, static_cast<std::uint32_t>(std::min(ms, 4.0e9)), keyboard});
   bytes_ += kMoveBytesAtMost;
 }

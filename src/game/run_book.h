@@ -44,34 +44,45 @@ class RunBook {
   void EndRun();
 
   // The runs from now on replay `record` (--watch, a leaderboard row), played by `name`: the
-  // same seed, the same first level; their moves are recorded anew and no run number is taken.
+  // same seed, the same first level; their moves are recorded anew, apart from the player's own,
+  // and no run number is taken.
   void Watch(std::optional<rules::RunRecord> record, std::string name = {});
-  // The runs from now on are the player's own again; the last run's record stays.
+  // The runs from now on are the player's own again.
   void EndWatch();
   const rules::RunRecord* watched() const { return watched_ ? &*watched_ : nullptr; }
   const std::string& watchedName() const { return watchedName_; }
   // A watched run has ended with its fall.
-  bool watchEnded() const { return watched_ && lastEnded_; }
+  bool watchEnded() const { return watched_ && replayEnded_; }
   // The game time at which the current level's road was searched.
   double levelStart() const { return levelStart_; }
 
-  // The record of the run being played, or of the last one.
-  const rules::RunRecord& record() const { return record_; }
-  // The record of the last run that ended; the one under way when none has.
-  const rules::RunRecord& lastRun() const { return lastEnded_ ? *lastEnded_ : record_; }
+  // The record of the player's own run being played, or of their last one. A watch is never the
+  // player's run: it is neither submitted, stored nor written as theirs.
+  const rules::RunRecord& record() const { return own_; }
+  // The player's own last run that ended; the one under way when none has; none before the
+  // player's first run.
+  const rules::RunRecord* lastRun() const;
+  // The last watch as it was played (to its fall, when it fell), recorded anew: move for move
+  // the watched record when the rabbit hopped as the run did.
+  const rules::RunRecord& replayed() const { return replayEnded_ ? *replayEnded_ : replay_; }
 
  private:
   std::uint64_t TakeRunNumber();
+  // The record the moves go into: the watch's while one runs, else the player's own.
+  rules::RunRecord& underWay() { return watched_ ? replay_ : own_; }
 
   std::string folder_;
   std::optional<std::uint64_t> nextFixedSeed_;
   std::uint64_t lastNumber_ = 0;  // this process's, when no folder keeps them
-  rules::RunRecord record_;
+  rules::RunRecord own_;
+  bool ownBegun_ = false;
   std::optional<rules::RunRecord> lastEnded_;
   std::optional<rules::RunRecord> watched_;
   std::string watchedName_;
+  rules::RunRecord replay_;
+  std::optional<rules::RunRecord> replayEnded_;
   double levelStart_ = 0;
-  std::size_t bytes_ = 0;  // the record's size so far, kept below its cap
+  std::size_t bytes_ = 0;  // the record under way's size so far, kept below its cap
 };
 
 }  // namespace rabbit

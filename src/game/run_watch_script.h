@@ -36,6 +36,8 @@ class RunWatchScript : public engine::Component {
   bool finished() const;
   // To "Home", through the scene loader when there is one.
   void GoHome();
+  // On the way home: the watch is over.
+  bool leaving() const { return goneHome_; }
 
  private:
   engine::Routine HomeAfterDelay();

@@ -68,7 +68,7 @@ void LeaderboardEntryScript::ShowRow(bool shown) {
   }
   for (const engine::Ref<engine::UIElement>& part :
        {engine::Ref<engine::UIElement>(textName), engine::Ref<engine::UIElement>(textScore),
-        engine::Ref<engine::UIElement>(imageFlag)}) {
+        engine::Ref<engine::UIElement>(imageFlag), engine::Ref<engine::UIElement>(imageWatch)}) {
     part.With([shown](engine::UIElement& element) { element.gameObject().SetActive(shown); });
   }
 }

@@ -1,5 +1,5 @@
-// One row of a leaderboard: rank and name, score and flag. The player's own row is found by
-// the device's identifier alone and shows in light green. A tap on the row (not a drag of the
+// One row of a leaderboard: rank and name, score, flag and play mark. The player's own row is found
+// by the device's identifier alone and shows in light green. A tap on the row (not a drag of the
 // list) asks its board to play that player's best run.
 #pragma once
 
@@ -26,6 +26,8 @@ class LeaderboardEntryScript : public engine::Component {
   engine::Ref<engine::UIText> textName;
   engine::Ref<engine::UIText> textScore;
   engine::Ref<engine::UIImage> imageFlag;
+  // The mark that tells a tap on the row plays that player's best run.
+  engine::Ref<engine::UIImage> imageWatch;
   // The board whose row this is: it fetches and plays the run of a tapped row.
   engine::Ref<LeaderboardScript> board;
 

@@ -120,7 +120,7 @@ engine::Routine NetworkController::SubmitScoreRoutine(int score,
   }
   const std::string url = BuildSubmitUrl(uriEndpoint, message, signatureText);
   if (!run) {
-    engine::HttpRequest request = http->Get(url, 0);
+    engine::HttpRequest request = http->Get(url, requestTimeLimit);
     co_await request;
     if (!request.response().ok) {
       engine::Log::Error("Failed to submit score. Error: " + SubmitFailure(request.response()));
@@ -129,8 +129,8 @@ engine::Routine NetworkController::SubmitScoreRoutine(int score,
   }
   int firstLevel = FirstLevelToSend(*run);
   for (;;) {
-    engine::HttpRequest request =
-        http->Post(url, rules::EncodeRunRecord(run->From(firstLevel)), kRunRecordType, 0);
+    engine::HttpRequest request = http->Post(url, rules::EncodeRunRecord(run->From(firstLevel)),
+                                             kRunRecordType, requestTimeLimit);
     co_await request;
     const engine::HttpResponse& response = request.response();
     if (response.ok) {

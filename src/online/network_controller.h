@@ -27,7 +27,9 @@ class NetworkController : public engine::Component {
 
   static constexpr const char* prefPlayerName = "name";
 
-  // The time limit in seconds of leaderboard and country requests; a submission gets none.
+  // The time limit in seconds of every request, from connecting to the whole answer. A
+  // submission gets it too: a player's submissions go one after another, and one that a stalled
+  // service never answers would hold back all the later ones.
   double requestTimeLimit = 60.0;
 
   // Settings, given by the app from its settings file.

@@ -6,6 +6,18 @@
 
 namespace rabbit {
 
+void UIBackKeyScript::Awake() {
+  Instance = engine::Ref<UIBackKeyScript>(this);
+}
+
+bool UIBackKeyScript::ClosesSomething() const {
+  for (const auto& handle : dialogs) {
+    const DialogTweenScript* dialog = handle.Get();
+    if (dialog && dialog->isActiveAndEnabled() && dialog->isOpen()) return true;
+  }
+  return false;
+}
+
 void UIBackKeyScript::Update() {
   if (!world().input().GetKeyDown(engine::Key::Escape)) return;
   DialogTweenScript* top = nullptr;

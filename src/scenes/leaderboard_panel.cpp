@@ -43,13 +43,18 @@ GameObject& BuildEntry(World& world) {
   entry.imageFlag =
       &AddImage(world, "Flag", &object, "", {kAnchorLeft, kAnchorLeft, {12, 0}, {32, 24}});
   engine::UIText& name =
-      AddText(world, "Name", &object, "", 18, {kAnchorLeft, kAnchorLeft, {52, 0}, {186, 36}});
+      AddText(world, "Name", &object, "", 18, {kAnchorLeft, kAnchorLeft, {52, 0}, {176, 36}});
   name.align = engine::TextAlign::Left;
   name.color = kRowText;
   // A long name keeps the row's size and is cut short.
   name.overflow = engine::TextOverflow::Ellipsis;
+  // Every row on the board stands for a run the board keeps: the mark says a tap plays it.
+  engine::UIImage& mark = AddImage(world, "PlayMark", &object, "boards/play_mark",
+                                   {kAnchorRight, kAnchorRight, {-8, 0}, {22, 22}});
+  mark.raycastTarget = false;
+  entry.imageWatch = &mark;
   engine::UIText& score =
-      AddText(world, "Score", &object, "", 18, {kAnchorRight, kAnchorRight, {-14, 0}, {66, 36}});
+      AddText(world, "Score", &object, "", 18, {kAnchorRight, kAnchorRight, {-36, 0}, {52, 36}});
   score.align = engine::TextAlign::Right;
   score.color = kRowText;
   entry.textName = &name;
@@ -73,8 +78,8 @@ BoardPage BuildBoardPage(World& world, GameObject& card, const char* name) {
   empty.color = {0.75f, 0.88f, 0.95f, 1};
   engine::UIElement& window =
       world.CreateObject("Viewport", &page).AddComponent<engine::UIElement>();
+  // A target, so a finger on the list's empty end drags it too and presses nothing beneath.
   Place(window, {kAnchorTop, kAnchorTop, {0, -6}, {kWellSize.x, kWellSize.y - 12}});
-  window.raycastTarget = false;
   GameObject& content = world.CreateObject("Content", &window.gameObject());
   auto& contentArea = content.AddComponent<engine::UIElement>();
   Place(contentArea, kFill);

@@ -48,7 +48,7 @@ class BoardFlagsTest : public ::testing::Test {
   std::string FlagFile(const char* code) {
     return tw.world.spriteCatalog().Find(std::string("Flags/") + code)->file;
   }
-  // Each row of the global list by its name: whether it shows, its text and flag with it.
+  // Each row of the global list by its name: whether it shows, its text, flag and mark with it.
   std::map<std::string, bool> Shown() const {
     std::map<std::string, bool> shown;
     for (const engine::Transform* child : screen->contentGlobal.Get()->transform().children()) {
@@ -58,7 +58,9 @@ class BoardFlagsTest : public ::testing::Test {
       const bool name = row->textName.Get()->gameObject().activeSelf();
       const bool score = row->textScore.Get()->gameObject().activeSelf();
       const bool flag = row->imageFlag.Get()->gameObject().activeSelf();
-      EXPECT_TRUE(background == name && name == score && score == flag)
+      // No play mark floats over a row that is held back.
+      const bool mark = row->imageWatch.Get()->gameObject().activeSelf();
+      EXPECT_TRUE(background == name && name == score && score == flag && flag == mark)
           << row->textName.Get()->text();
       shown[row->textName.Get()->text()] = name;
     }

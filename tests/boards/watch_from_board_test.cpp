@@ -5,6 +5,7 @@
 // finger that scrolls the list fetches nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/run_watch_script.h"
 #include "online/leaderboard_entry_script.h"
 #include "online/leaderboard_script.h"
+#include "online/leaderboard_scroll_script.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_element.h"
@@ -54,7 +56,7 @@ const PlayedRun& BotRun() {
     const bool fell = scene.tw.StepUntil(
         [&] { return scene.tw.log.Contains("You're dead! Restart Game"); }, 60 * 120);
     EXPECT_TRUE(fell);
-    run.record = RunBook::Shared().lastRun();
+    if (RunBook::Shared().lastRun()) run.record = *RunBook::Shared().lastRun();
     run.record.deviceId = kWatchedId;  // another device's run, as a board row holds it
     run.lines = RunLines(scene.tw.log);
     return run;
@@ -82,10 +84,30 @@ class WatchFromBoardTest : public ::testing::Test {
 
   void Tap(const engine::Component& control) {
     const engine::Rect rect = control.gameObject().GetComponent<engine::UIElement>()->screenRect();
-    const engine::Vec2 middle{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    TapAt({rect.x + rect.width / 2, rect.y + rect.height / 2});
+  }
+  // A row scrolled part way out of its list shows only where it is in the list's window: the
+  // panel's frame covers the rest, and takes the touches there.
+  void TapWhereShown(const rabbit::LeaderboardEntryScript& row) {
+    const engine::Rect rect = row.gameObject().GetComponent<engine::UIElement>()->screenRect();
+    const engine::Transform* list = &row.transform();
+    while (list && !list->gameObject().GetComponent<rabbit::LeaderboardScrollScript>()) {
+      list = list->parent();
+    }
+    ASSERT_NE(list, nullptr);
+    const engine::Rect window = list->gameObject()
+                                    .GetComponent<rabbit::LeaderboardScrollScript>()
+                                    ->viewport.Get()
+                                    ->screenRect();
+    const float bottom = std::max(rect.yMin(), window.yMin());
+    const float top = std::min(rect.yMax(), window.yMax());
+    ASSERT_LT(bottom, top) << "the row is out of sight";
+    TapAt({rect.x + rect.width / 2, (bottom + top) / 2});
+  }
+  void TapAt(engine::Vec2 at) {
     const std::uint64_t frame = online.game.nextFrame();
-    online.game.input.Touch(frame, {1, engine::TouchPhase::Began, middle});
-    online.game.input.Touch(frame + 1, {1, engine::TouchPhase::Ended, middle});
+    online.game.input.Touch(frame, {1, engine::TouchPhase::Began, at});
+    online.game.input.Touch(frame + 1, {1, engine::TouchPhase::Ended, at});
     online.game.Step(2);
   }
 
@@ -141,9 +163,34 @@ TEST_F(WatchFromBoardTest, ATappedRowPlaysThatPlayersBestRunHopForHopAndComesHom
   EXPECT_EQ(online.game.preferences->GetInt("best", 0), 1);
   EXPECT_EQ(RunBook::Shared().watched(), nullptr);
   // The rabbit hopped at the recorded times: the watch, recorded anew, is the run itself.
-  rabbit::rules::RunRecord again = RunBook::Shared().lastRun();
-  again.deviceId = kWatchedId;
-  EXPECT_EQ(rabbit::rules::EncodeRunRecord(again), rabbit::rules::EncodeRunRecord(played_->record));
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(RunBook::Shared().replayed()),
+            rabbit::rules::EncodeRunRecord(played_->record));
+}
+
+TEST_F(WatchFromBoardTest, AWatchAfterThePlayersOwnRunLeavesThatRunTheirLastOne) {
+  // The player's own run first: the bot presses play and falls on level 2.
+  rabbit::Autoplay bot(2);
+  online.game.afterInput = [&](engine::Input& input) { bot.Feed(online.game.world, input); };
+  ASSERT_TRUE(
+      online.StepUntil([&] { return online.game.log.Contains("You're dead! Restart Game"); },
+                       std::chrono::seconds(120)));
+  ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kHomeSceneName; }));
+  online.game.afterInput = nullptr;
+  ASSERT_NE(RunBook::Shared().lastRun(), nullptr);
+  const std::string own = rabbit::rules::EncodeRunRecord(*RunBook::Shared().lastRun());
+  EXPECT_EQ(RunBook::Shared().lastRun()->levels.size(), 2u);
+
+  Tap(OpenBoardRow());
+  ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kGameSceneName; }));
+  ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kHomeSceneName; }));
+  ASSERT_EQ(RunBook::Shared().replayed().levels.size(), played_->record.levels.size());
+
+  // What --run-record writes and what a next best would carry are still the player's own run.
+  ASSERT_NE(RunBook::Shared().lastRun(), nullptr);
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(*RunBook::Shared().lastRun()), own);
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(RunBook::Shared().record()), own);
+  EXPECT_EQ(online.game.preferences->GetInt("best", 0), 1);
+  EXPECT_TRUE(online.game.log.LinesStartingWith("NetworkController.SubmitScore()").empty());
 }
 
 TEST_F(WatchFromBoardTest, TheHomeButtonAndEscapeLeaveAWatchAndThePlayersOwnKeysDoNotSteerIt) {
@@ -152,16 +199,16 @@ TEST_F(WatchFromBoardTest, TheHomeButtonAndEscapeLeaveAWatchAndThePlayersOwnKeys
     Tap(OpenBoardRow());
     ASSERT_TRUE(online.StepUntil([&] { return ActiveScene() == rabbit::kGameSceneName; }));
     online.game.StepSeconds(3);
-    const std::size_t hops = RunBook::Shared().record().levels.empty()
+    const std::size_t hops = RunBook::Shared().replayed().levels.empty()
                                  ? 0
-                                 : RunBook::Shared().record().levels[0].moves.size();
+                                 : RunBook::Shared().replayed().levels[0].moves.size();
     // An arrow key of the watcher's own is no move of the watched run.
     online.game.input.Key(online.game.nextFrame(), engine::Key::Left);
     online.game.Step(30);
-    ASSERT_FALSE(RunBook::Shared().record().levels.empty());
-    EXPECT_LE(RunBook::Shared().record().levels[0].moves.size(),
+    ASSERT_FALSE(RunBook::Shared().replayed().levels.empty());
+    EXPECT_LE(RunBook::Shared().replayed().levels[0].moves.size(),
               played_->record.levels[0].moves.size());
-    EXPECT_GE(RunBook::Shared().record().levels[0].moves.size(), hops);
+    EXPECT_GE(RunBook::Shared().replayed().levels[0].moves.size(), hops);
     if (escape) {
       online.game.input.Key(online.game.nextFrame(), engine::Key::Escape);
       online.game.Step();
@@ -233,7 +280,7 @@ TEST_F(WatchFromBoardTest, AFailedFetchOrADragOfTheListLeavesTheBoardAsItWas) {
   online.game.StepSeconds(2);  // the list's glide has come to rest
   // A tap after it fetches once: the drag asked for nothing before it.
   online.game.log.Clear();
-  Tap(*dragged.Get());
+  TapWhereShown(*dragged.Get());
   ASSERT_TRUE(online.StepUntil([&] { return !online.game.log.errors().empty(); }));
   online.game.StepSeconds(1);
   EXPECT_EQ(server.ReceivedCount(), asked + 1);

@@ -67,7 +67,8 @@ TEST(RunBook, APlayedRunReplaysToTheLevelsItClearedAndItsFall) {
   run.tw.afterInput = [&bot](engine::Input& input) { bot.Feed(input); };
   ASSERT_TRUE(
       run.tw.StepUntil([&] { return run.tw.log.Contains("You're dead! Restart Game"); }, 60 * 120));
-  const rabbit::rules::RunRecord& record = RunBook::Shared().lastRun();
+  ASSERT_NE(RunBook::Shared().lastRun(), nullptr);
+  const rabbit::rules::RunRecord& record = *RunBook::Shared().lastRun();
   EXPECT_EQ(record.levels.size(), 5u);
   EXPECT_TRUE(record.fixedSeed) << "a test world's runs are seeded";
   const rabbit::rules::ReplayVerdict verdict = rabbit::rules::VerifyScore(record, 4);
@@ -109,7 +110,8 @@ TEST(RunWatch, PlaysARecordedRunBackHopForHop) {
     run.tw.afterInput = [&bot](engine::Input& input) { bot.Feed(input); };
     ASSERT_TRUE(run.tw.StepUntil([&] { return run.tw.log.Contains("You're dead! Restart Game"); },
                                  60 * 120));
-    played = RunBook::Shared().lastRun();
+    ASSERT_NE(RunBook::Shared().lastRun(), nullptr);
+    played = *RunBook::Shared().lastRun();
     playedLines = RunLines(run.tw.log);
   }
   ASSERT_EQ(playedLines.size(), 4u) << "three levels cleared, the fall on the fourth";
@@ -132,8 +134,8 @@ TEST(RunWatch, PlaysARecordedRunBackHopForHop) {
   EXPECT_EQ(RunLines(tw.log), playedLines);
 
   // The watched run is recorded anew, move for move and frame for frame.
-  const rabbit::rules::RunRecord& again = RunBook::Shared().lastRun();
-  EXPECT_EQ(rabbit::rules::EncodeRunRecord(again), rabbit::rules::EncodeRunRecord(played));
+  EXPECT_EQ(rabbit::rules::EncodeRunRecord(RunBook::Shared().replayed()),
+            rabbit::rules::EncodeRunRecord(played));
 }
 
 }  // namespace

@@ -123,17 +123,6 @@ TEST(NetworkFaults, AFailedSubmissionIsOneErrorLineAndNoRetry) {
     SCOPED_TRACE(fault.name);
     FaultyService service(fault);
     service.client->SubmitScore(3);
-    // A submission has no time limit of its own: a held answer is let go after a while.
-    if (fault.held) {
-      ASSERT_TRUE(service.online.StepUntil([&] { return service.server->ReceivedCount() == 1; }));
-      service.online.game.Step(30);
-      EXPECT_EQ(service.online.http.InFlight(), 1u);
-      service.server->Release();
-      ASSERT_TRUE(service.online.StepUntilQuiet());
-      EXPECT_EQ(service.online.game.log.lines(),
-                std::vector<std::string>{"NetworkController.SubmitScore() 3"});
-      continue;
-    }
     ASSERT_TRUE(service.online.StepUntilQuiet());
     const auto& lines = service.online.game.log.lines();
     ASSERT_EQ(lines.size(), 2u);
@@ -147,9 +136,9 @@ TEST(NetworkFaults, AFailedSubmissionIsOneErrorLineAndNoRetry) {
   }
 }
 
-// A server that answers a byte a second would hold a submission, which has no time limit of its
-// own, for ever. Every request is let go once it moves too slowly for too long (here a second,
-// not the game's thirty), with the failure's own line.
+// A server that answers a byte a second would hold a request to its time limit. Every request is
+// let go sooner, once it moves too slowly for too long (here a second, not the game's thirty),
+// with the failure's own line.
 TEST(NetworkFaults, ATricklingServerIsLetGoWithTheFailureLine) {
   LoopbackHttpsServer server;
   server.Trickle("/submit");

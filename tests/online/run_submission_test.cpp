@@ -1,15 +1,18 @@
 // New bests with their run's record against a loopback HTTPS service: each one a POST of M and S
 // with the record in its body, later ones of a run carrying only the levels since the part the
 // service accepted, the whole record again after any failure, and once more at once when the
-// service has lost a run's state. And the record of a player's best run, fetched to be watched.
+// service has lost a run's state; a service that stalls holds the later ones back only until the
+// time limit. And the record of a player's best run, fetched to be watched.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "online/network_controller.h"
 #include "rules/run_record.h"
 #include "support/loopback_client_world.h"
+#include "support/silent_loopback_server.h"
 
 namespace {
 
@@ -19,6 +22,7 @@ using testing_support::CannedAnswer;
 using testing_support::LoopbackClientWorld;
 using testing_support::LoopbackHttpsServer;
 using testing_support::ReceivedRequest;
+using testing_support::SilentLoopbackServer;
 
 class RunSubmissionTest : public ::testing::Test {
  protected:
@@ -124,6 +128,53 @@ TEST_F(RunSubmissionTest, ARunsBestsGoWholeThenAsTheLevelsSinceTheLastAcceptedPa
               (std::vector<std::string>{"NetworkController.SubmitScore() 1",
                                         "NetworkController.SubmitScore() 2",
                                         "NetworkController.SubmitScore() 3"}));
+  }
+}
+
+TEST_F(RunSubmissionTest, AStalledServiceHoldsTheNextBestBackOnlyUntilTheTimeLimit) {
+  struct Case {
+    const char* what;
+    bool takesTheRequest;  // the stall comes after the request was read, not in the handshake
+  };
+  const std::vector<Case> cases = {
+      {"accepts the connection and never answers", false},
+      {"reads the request and never answers", true},
+  };
+  server.Answer("/submit", {200, "ok", "text/plain"});
+  NetworkController& client = StartClient();
+  std::uint64_t runNumber = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto silent = std::make_unique<SilentLoopbackServer>();
+    const auto holding = std::make_unique<LoopbackHttpsServer>();
+    holding->Hold("/submit");
+    client.uriEndpoint = c.takesTheRequest ? holding->baseUrl() : silent->baseUrl();
+    client.requestTimeLimit = 1;
+    online.game.log.Clear();
+    const std::size_t before = server.ReceivedCount();
+    const RunRecord run = Run(++runNumber, 2);
+    client.SubmitScore(1, Prefix(run, 1));
+    client.SubmitScore(2, run);
+    ASSERT_TRUE(online.StepUntil([&] {
+      return c.takesTheRequest ? holding->ReceivedCount() == 1 : silent->AcceptedCount() == 1;
+    }));
+    // The second best, still waiting for the first one's answer, goes to the service once it
+    // is reachable again and gets the game's own limit.
+    client.uriEndpoint = server.baseUrl();
+    client.requestTimeLimit = 60;
+    ASSERT_TRUE(online.StepUntilQuiet());
+
+    const std::vector<std::string> errors = online.game.log.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    const std::string failed = "Failed to submit score. Error: ";
+    EXPECT_EQ(errors[0].substr(0, failed.size()), failed);
+    EXPECT_NE(errors[0].find("timed out"), std::string::npos) << errors[0];
+    // Nothing of the run was accepted, so the next best carries all of it.
+    const auto sent = SentRecords();
+    const std::vector<std::pair<int, int>> sentNow(sent.begin() + static_cast<long>(before),
+                                                   sent.end());
+    EXPECT_EQ(sentNow, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_EQ(server.Received().back().query.at("m").substr(0, 13), "rabbitroad:2:");
   }
 }
 

@@ -88,13 +88,21 @@ TEST(SdlInput, KeysTheGameReadsArriveAsTheirKeyAndOthersAsNothing) {
     std::vector<Key> expected;
   };
   const Case cases[] = {
-      {SDLK_UP, {Key::Up}},         {SDLK_DOWN, {Key::Down}},
-      {SDLK_LEFT, {Key::Left}},     {SDLK_RIGHT, {Key::Right}},
-      {SDLK_RETURN, {Key::Enter}},  {SDLK_KP_ENTER, {Key::Enter}},
-      {SDLK_ESCAPE, {Key::Escape}}, {SDLK_BACKSPACE, {Key::Backspace}},
-      {SDLK_SPACE, {Key::Space}},   {SDLK_a, {}},
+      {SDLK_UP, {Key::Up}},
+      {SDLK_DOWN, {Key::Down}},
+      {SDLK_LEFT, {Key::Left}},
+      {SDLK_RIGHT, {Key::Right}},
+      {SDLK_RETURN, {Key::Enter}},
+      {SDLK_KP_ENTER, {Key::Enter}},
+      {SDLK_ESCAPE, {Key::Escape}},
+      {SDLK_AC_BACK, {Key::Escape}},
+      {SDLK_BACKSPACE, {Key::Backspace}},
+      {SDLK_SPACE, {Key::Space}},
+      {SDLK_a, {}},
   };
   SdlTestWorld scene;
+  // On a phone the back key comes to the game instead of closing it.
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON), "1");
   Pump(scene);
   for (const Case& c : cases) {
     SCOPED_TRACE(SDL_GetKeyName(c.code));

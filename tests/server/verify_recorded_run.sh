@@ -2,7 +2,8 @@
 # A run the bot plays in the real app (falling on level 4), recorded with --run-record, then
 # replayed offline by `rabbit-road-board verify` and watched with `rabbit-road --watch`: the same
 # score as the "Finished! Next level: N" lines the run wrote before its fall, and the watch writes
-# those same lines and the fall. A record cut short is refused, with exit 1 and why.
+# those same lines and the fall, and writes no record of it as the player's own. A record cut short
+# is refused, with exit 1 and why.
 # Usage: verify_recorded_run.sh GAME BOARD WORK_DIR
 set -euo pipefail
 game="$1"
@@ -28,10 +29,18 @@ if [[ "$verdict" != "verified score $cleared ("*"fell on level $((cleared + 1)))
   exit 1
 fi
 
+watch_status=0
 "$game" --headless --frames 20000 --data-dir "$work/watch-data" --watch "$work/run.rrun" \
-  >"$work/watch.log" 2>&1
+  --run-record "$work/watched.rrun" >"$work/watch.log" 2>&1 || watch_status=$?
 if ! diff <(run_lines "$work/game.log") <(run_lines "$work/watch.log"); then
   echo "the watched run wrote other lines than the run itself" >&2
+  exit 1
+fi
+# The watcher played no run of their own: there is no last run of theirs to write.
+if [[ $watch_status != 1 || -e "$work/watched.rrun" ]] ||
+  ! grep -q "^Could not write the run record $work/watched.rrun: no run of the player's own was played$" \
+    "$work/watch.log"; then
+  echo "a watch was written as the player's last run (status $watch_status)" >&2
   exit 1
 fi
 

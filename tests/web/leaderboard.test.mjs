@@ -321,7 +321,7 @@ test('a language whose region is no two letters plays from the desktop\'s fallba
   }
 });
 
-test('a best run goes to the service with its record, and a tap on its board row plays it back', async () => {
+test('a best run goes to the service with its record, a tap on its board row plays it back, and going back closes the board and leaves a watch', async () => {
   const { server, url } = await serve(webFolder, {
     leaderboard: { gameId: GAME_ID, keyFile: board.keyFile },
     board: { url: board.url, ca: board.ca },
@@ -361,6 +361,16 @@ test('a best run goes to the service with its record, and a tap on its board row
     };
     await waitFor('the player\'s row', ownRow);
     await page.waitForTimeout(1500);  // the panel has popped up: its rows stand where they stay
+    // The browser's back gesture closes the board, as Escape does, and the page stays.
+    await page.goBack({ waitUntil: 'commit' });
+    await waitFor('the board closed by going back', async () => {
+      const state = await gameState(page);
+      return state.scene === 'Home' && !(state.boardRows || []).some((shown) => shown.rect);
+    });
+    assert.equal(page.url(), url);
+    await openBoards(page);
+    await waitFor('the player\'s row again', ownRow);
+    await page.waitForTimeout(1500);
     const row = await ownRow();
     const before = watched.lines.length;
     await tap(page, row.rect, row.screenHeight);
@@ -381,6 +391,20 @@ test('a best run goes to the service with its record, and a tap on its board row
     const watchedLines = watched.lines.slice(before).filter((line) => line.startsWith('Finished! Next level: '));
     assert.deepEqual(watchedLines, playedLines, 'the watch clears what the run cleared');
     assert.equal(submissions.length, 1, 'a watched run submits nothing');
+    // The watch came home by itself: the page's entry for it is taken back, so the next back
+    // leaves the page as it always does.
+    await waitFor('the entry taken back', () => page.evaluate(() => history.state === null));
+
+    // Going back in a watch leaves it for home.
+    await openBoards(page);
+    await waitFor('the player\'s row once more', ownRow);
+    await page.waitForTimeout(1500);
+    const again = await ownRow();
+    await tap(page, again.rect, again.screenHeight);
+    await waitFor('watching again', async () => (await gameState(page)).watching);
+    await page.goBack({ waitUntil: 'commit' });
+    await waitFor('home after going back', async () => (await gameState(page)).scene === 'Home');
+    assert.equal(page.url(), url);
     assert.deepEqual(watched.errors, []);
   } finally {
     await context.close();

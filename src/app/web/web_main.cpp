@@ -15,12 +15,15 @@
 #include "app/game_setup.h"
 #include "app/web/game_probe.h"
 #include "app/web/web_online_services.h"
+#include "backends/web/back_gesture.h"
 #include "backends/web/frame_gate.h"
 #include "backends/web/stored_preferences.h"
 #include "backends/web/web_backend.h"
 #include "backends/web/web_library.h"
 #include "game/game_controller.h"
 #include "game/run_book.h"
+#include "game/run_watch_script.h"
+#include "online/ui_back_key_script.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/frame/run_frame.h"
@@ -86,6 +89,14 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
+// What Escape would close now: a watched run, or a dialog or the board on the home screen.
+bool EscapeClosesSomething() {
+  const rabbit::RunWatchScript* watch = rabbit::RunWatchScript::Instance.Get();
+  if (watch && !watch->leaving()) return true;
+  const rabbit::UIBackKeyScript* keys = rabbit::UIBackKeyScript::Instance.Get();
+  return keys && keys->ClosesSomething();
+}
+
 EM_BOOL RunAnimationFrame(double timeMs, void*) {
   if (!game->gate.Due(timeMs, game->world.clock().targetFrameRate)) return EM_TRUE;
   const double start = emscripten_get_now();
@@ -99,6 +110,7 @@ EM_BOOL RunAnimationFrame(double timeMs, void*) {
         });
     game->level = 0;
   }
+  rr_web_back_closes(EscapeClosesSomething() ? 1 : 0);
   rr_web_report_frame(emscripten_get_now() - start, game->world.clock().time,
                       game->backend.paused() ? 1 : 0, game->backend.scenePicturesPending(),
                       game->backend.picturesPending(), game->backend.drawCalls(),

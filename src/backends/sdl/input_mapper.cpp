@@ -19,6 +19,7 @@ std::optional<Key> KeyFor(SDL_Keycode code) {
     case SDLK_KP_ENTER:
       return Key::Enter;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back key does what Escape does
       return Key::Escape;
     case SDLK_BACKSPACE:
       return Key::Backspace;

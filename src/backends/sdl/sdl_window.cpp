@@ -18,6 +18,9 @@ bool SdlWindow::Open(const BackendOptions& options) {
   // The software renderer draws into the window's own surface; without this SDL puts a
   // GPU-backed framebuffer behind it, which costs a slow start and a lot of memory.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A phone's back key reaches the game as a key instead of ending it: it closes what is open
+  // first, and only on a bare home screen does it quit.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (options.headless)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -233,6 +233,18 @@ async function scriptedSwipe(phone, from, to, steps) {
   await phone.evaluate(touchInPage, at(1), 'touchend');
 }
 
+// Chromium and Firefox both drive the page through the same page object; only their touches
+// and their contexts are made differently.
+function pageDriven(phone, page, context) {
+  phone.run = (expression) => page.evaluate(expression);
+  phone.goto = (address) => page.goto(address);
+  phone.reload = () => page.reload();
+  phone.takeScreenshot = (path) => page.screenshot({ path });
+  phone.type = (text) => page.keyboard.type(text);
+  phone.press = (key) => page.keyboard.press(key);
+  phone.closeEngine = () => context.close();
+}
+
 class ChromiumEngine {
   static async start() {
     const engine = new ChromiumEngine();
@@ -250,13 +262,7 @@ class ChromiumEngine {
       deviceScaleFactor: PHONE.scale, isMobile: true, hasTouch: true });
     const page = await context.newPage();
     const phone = new Phone(url, server);
-    phone.run = (expression) => page.evaluate(expression);
-    phone.goto = (address) => page.goto(address);
-    phone.reload = () => page.reload();
-    phone.takeScreenshot = (path) => page.screenshot({ path });
-    phone.type = (text) => page.keyboard.type(text);
-    phone.press = (key) => page.keyboard.press(key);
-    phone.closeEngine = () => context.close();
+    pageDriven(phone, page, context);
     const touch = async (from, to, steps) => {
       const cdp = await context.newCDPSession(page);
       const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }];
@@ -351,13 +357,7 @@ class FirefoxEngine {
     await page.setViewport({ width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
       isMobile: true, hasTouch: true });
     const phone = new Phone(url, server);
-    phone.run = (expression) => page.evaluate(expression);
-    phone.goto = (address) => page.goto(address);
-    phone.reload = () => page.reload();
-    phone.takeScreenshot = (path) => page.screenshot({ path });
-    phone.type = (text) => page.keyboard.type(text);
-    phone.press = (key) => page.keyboard.press(key);
-    phone.closeEngine = () => context.close();
+    pageDriven(phone, page, context);
     phone.swipe = async (from, to, steps = 4) => {
       const finger = await page.touchscreen.touchStart(from.x, from.y);
       for (let step = 1; step <= steps; ++step) {
