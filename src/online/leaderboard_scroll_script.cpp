@@ -13,12 +13,17 @@ namespace rabbit {
 namespace {
 // Below this speed a glide has ended.
 constexpr float kRestSpeed = 4;
-
-bool Inside(engine::Rect rect, engine::Vec2 point) {
-  return point.x >= rect.x && point.x <= rect.x + rect.width && point.y >= rect.y &&
-         point.y <= rect.y + rect.height;
-}
 }  // namespace
+
+bool LeaderboardScrollScript::Reaches(engine::Vec2 point) {
+  const engine::UIElement* window = viewport.Get();
+  const engine::UIElement* touched = order_.TargetAt(world(), point);
+  if (!window || !touched) return false;
+  for (const engine::Transform* t = &touched->transform(); t; t = t->parent()) {
+    if (t == &window->transform()) return true;
+  }
+  return false;
+}
 
 int LeaderboardScrollScript::RowCount() const {
   const engine::GameObject* list = content.Get();
@@ -50,13 +55,11 @@ void LeaderboardScrollScript::OnDisable() {
 }
 
 void LeaderboardScrollScript::Update() {
-  const engine::UIElement* window = viewport.Get();
-  if (!window) return;
+  if (!viewport.Get()) return;
   const float seconds = world().clock().deltaTime;
   bool moved = false;
   for (const engine::Touch& touch : world().input().touches()) {
-    if (touch.phase == engine::TouchPhase::Began && !dragging_ &&
-        Inside(window->screenRect(), touch.position)) {
+    if (touch.phase == engine::TouchPhase::Began && !dragging_ && Reaches(touch.position)) {
       dragging_ = true;
       finger_ = touch.fingerId;
       lastY_ = touch.position.y;
@@ -73,7 +76,7 @@ void LeaderboardScrollScript::Update() {
   }
   if (dragging_ && !moved) velocity_ = 0;  // a finger held still stops the glide it would give
   for (const engine::Scroll& scroll : world().input().scrolls()) {
-    if (Inside(window->screenRect(), scroll.position)) Wheel(scroll.notches.y);
+    if (Reaches(scroll.position)) Wheel(scroll.notches.y);
   }
   if (!dragging_) Glide(seconds);
   LayOut();

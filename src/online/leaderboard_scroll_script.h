@@ -1,11 +1,14 @@
 // A board's list, longer than its panel, scrolled by dragging as phone lists are: the rows
 // follow the finger, keep gliding after it lets go and slow down, give a little past the first
 // and last rows and spring back. A mouse wheel or a touchpad over the list scrolls it too, as
-// desktop lists scroll. It also stacks the rows, in child order, from the top.
+// desktop lists scroll. It also stacks the rows, in child order, from the top. Only a finger or
+// a wheel that reaches the list scrolls it: not one on a dialog drawn over it.
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/ui/ui_draw_order.h"
 
 namespace engine {
 class GameObject;
@@ -16,7 +19,7 @@ namespace rabbit {
 
 class LeaderboardScrollScript : public engine::Component {
  public:
-  // The visible window; touches that begin in it drag the list.
+  // The visible window; touches that begin on it or on a row drag the list.
   engine::Ref<engine::UIElement> viewport;
   // Fills the viewport; its children are the rows, each an interface element.
   engine::Ref<engine::GameObject> content;
@@ -46,6 +49,10 @@ class LeaderboardScrollScript : public engine::Component {
   void Wheel(float notches);
   void LayOut();
   int RowCount() const;
+  // Whether what a finger at `point` touches is the window or a row in it.
+  bool Reaches(engine::Vec2 point);
+
+  engine::UIDrawOrder order_;
 
   float offset_ = 0;
   float velocity_ = 0;  // reference pixels per second, positive toward later rows

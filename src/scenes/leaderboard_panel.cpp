@@ -78,8 +78,8 @@ BoardPage BuildBoardPage(World& world, GameObject& card, const char* name) {
   empty.color = {0.75f, 0.88f, 0.95f, 1};
   engine::UIElement& window =
       world.CreateObject("Viewport", &page).AddComponent<engine::UIElement>();
+  // A target, so a finger on the list's empty end drags it too and presses nothing beneath.
   Place(window, {kAnchorTop, kAnchorTop, {0, -6}, {kWellSize.x, kWellSize.y - 12}});
-  window.raycastTarget = false;
   GameObject& content = world.CreateObject("Content", &window.gameObject());
   auto& contentArea = content.AddComponent<engine::UIElement>();
   Place(contentArea, kFill);

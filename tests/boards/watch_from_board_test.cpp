@@ -5,6 +5,7 @@
 // finger that scrolls the list fetches nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/run_watch_script.h"
 #include "online/leaderboard_entry_script.h"
 #include "online/leaderboard_script.h"
+#include "online/leaderboard_scroll_script.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_button.h"
 #include "platform/ui/ui_element.h"
@@ -82,10 +84,30 @@ class WatchFromBoardTest : public ::testing::Test {
 
   void Tap(const engine::Component& control) {
     const engine::Rect rect = control.gameObject().GetComponent<engine::UIElement>()->screenRect();
-    const engine::Vec2 middle{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    TapAt({rect.x + rect.width / 2, rect.y + rect.height / 2});
+  }
+  // A row scrolled part way out of its list shows only where it is in the list's window: the
+  // panel's frame covers the rest, and takes the touches there.
+  void TapWhereShown(const rabbit::LeaderboardEntryScript& row) {
+    const engine::Rect rect = row.gameObject().GetComponent<engine::UIElement>()->screenRect();
+    const engine::Transform* list = &row.transform();
+    while (list && !list->gameObject().GetComponent<rabbit::LeaderboardScrollScript>()) {
+      list = list->parent();
+    }
+    ASSERT_NE(list, nullptr);
+    const engine::Rect window = list->gameObject()
+                                    .GetComponent<rabbit::LeaderboardScrollScript>()
+                                    ->viewport.Get()
+                                    ->screenRect();
+    const float bottom = std::max(rect.yMin(), window.yMin());
+    const float top = std::min(rect.yMax(), window.yMax());
+    ASSERT_LT(bottom, top) << "the row is out of sight";
+    TapAt({rect.x + rect.width / 2, (bottom + top) / 2});
+  }
+  void TapAt(engine::Vec2 at) {
     const std::uint64_t frame = online.game.nextFrame();
-    online.game.input.Touch(frame, {1, engine::TouchPhase::Began, middle});
-    online.game.input.Touch(frame + 1, {1, engine::TouchPhase::Ended, middle});
+    online.game.input.Touch(frame, {1, engine::TouchPhase::Began, at});
+    online.game.input.Touch(frame + 1, {1, engine::TouchPhase::Ended, at});
     online.game.Step(2);
   }
 
@@ -258,7 +280,7 @@ TEST_F(WatchFromBoardTest, AFailedFetchOrADragOfTheListLeavesTheBoardAsItWas) {
   online.game.StepSeconds(2);  // the list's glide has come to rest
   // A tap after it fetches once: the drag asked for nothing before it.
   online.game.log.Clear();
-  Tap(*dragged.Get());
+  TapWhereShown(*dragged.Get());
   ASSERT_TRUE(online.StepUntil([&] { return !online.game.log.errors().empty(); }));
   online.game.StepSeconds(1);
   EXPECT_EQ(server.ReceivedCount(), asked + 1);

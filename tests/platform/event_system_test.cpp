@@ -1,5 +1,6 @@
 #include "platform/ui/event_system.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,11 +129,6 @@ TEST_F(EventSystemTest, HiddenDisabledAndNonTargetElementsLetTouchesThrough) {
   EXPECT_EQ(TakeJournal(), backClicked) << "inactive object";
   front.image->gameObject().SetActive(true);
 
-  front.button->SetEnabled(false);
-  Tap(kCentre);
-  EXPECT_EQ(TakeJournal(), backClicked) << "disabled button";
-  front.button->SetEnabled(true);
-
   front.image->raycastTarget = false;
   Tap(kCentre);
   EXPECT_EQ(TakeJournal(), backClicked) << "not a raycast target";
@@ -141,6 +137,73 @@ TEST_F(EventSystemTest, HiddenDisabledAndNonTargetElementsLetTouchesThrough) {
   front.image->SetEnabled(false);
   Tap(kCentre);
   EXPECT_EQ(TakeJournal(), backClicked) << "disabled hit area";
+}
+
+TEST_F(EventSystemTest, WhatIsDrawnOverAButtonKeepsTheTouchFromIt) {
+  // A dialog's card over the home screen's buttons, and what the card may carry.
+  Button("under");
+  const Journal underClicked{"under down", "under up", "under click"};
+  struct Case {
+    const char* what;
+    // Builds what lies over "under" at the centre; returns the objects to take away after.
+    std::function<std::vector<GameObject*>()> build;
+    Journal journal;
+  };
+  const auto card = [this] {
+    auto& image = world_.CreateObject("card").AddComponent<UIImage>();
+    image.sizeDelta = {300, 300};
+    return &image.gameObject();
+  };
+  const auto label = [this](GameObject* parent) {
+    world_.CreateObject("label", parent).AddComponent<engine::UIText>().SetText("Your name");
+  };
+  const std::vector<Case> cases = {
+      {"a bare card", [&] { return std::vector<GameObject*>{card()}; }, {}},
+      {"a label on a card",
+       [&] {
+         GameObject* made = card();
+         label(made);
+         return std::vector<GameObject*>{made};
+       },
+       {}},
+      {"a label alone",
+       [&] {
+         label(nullptr);
+         return std::vector<GameObject*>{world_.Find("label")};
+       },
+       underClicked},
+      {"a switched-off button",
+       [&] {
+         JournaledButton off = Button("off");
+         off.button->SetEnabled(false);
+         return std::vector<GameObject*>{&off.image->gameObject()};
+       },
+       {}},
+      {"a button on a card",
+       [&] {
+         GameObject* made = card();
+         Button("ok", {0, 0}, made);
+         return std::vector<GameObject*>{made};
+       },
+       {"ok down", "ok up", "ok click"}},
+      {"a picture on a button on a card",
+       [&] {
+         GameObject* made = card();
+         JournaledButton tab = Button("tab", {0, 0}, made);
+         world_.CreateObject("flag", &tab.image->gameObject()).AddComponent<UIImage>().sizeDelta = {
+             40, 30};
+         return std::vector<GameObject*>{made};
+       },
+       {"tab down", "tab up", "tab click"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GameObject*> made = c.build();
+    Tap(kCentre);
+    EXPECT_EQ(TakeJournal(), c.journal) << c.what;
+    for (GameObject* object : made) world_.DestroyNow(*object);
+  }
+  Tap(kCentre);
+  EXPECT_EQ(TakeJournal(), underClicked) << "with all of it gone";
 }
 
 TEST_F(EventSystemTest, ATouchOnAButtonsCaptionReachesTheButton) {

@@ -2,7 +2,8 @@
 // the game, a road walked with swipes reaches the carrot, the best score outlives a reload, a
 // step off the road falls and goes home, it starts offline, sound unlocks on the first touch, a
 // hidden page stops the game clock, a lost WebGL context comes back, the name field takes
-// what the phone's keyboard types, and the page can be added to the home screen.
+// what the phone's keyboard types, a tap on the name dialog reaches nothing under it, and the
+// page can be added to the home screen.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -186,14 +187,20 @@ test('a notch and a home bar become the game\'s safe area, in device pixels', as
   });
 });
 
+// Opens the game and its name dialog by the name button; the home screen as it was.
+async function openNameDialog(page) {
+  await openGame(page, site.url);
+  const home = await gameState(page);
+  await tap(page, home.name, home.screenHeight);
+  // The dialog gives its field the keyboard as it opens.
+  await page.waitForFunction(() => window.rabbitRoad.state().nameField?.focused, null,
+    { timeout: 10000 });
+  return home;
+}
+
 test('the name field opens the phone\'s keyboard, takes what it types, and lets it go on Enter', async () => {
   await onPhone(site.browser, async ({ page }) => {
-    await openGame(page, site.url);
-    const home = await gameState(page);
-    await tap(page, home.name, home.screenHeight);
-    // The dialog gives its field the keyboard as it opens.
-    await page.waitForFunction(() => window.rabbitRoad.state().nameField?.focused, null,
-      { timeout: 10000 });
+    await openNameDialog(page);
     await page.waitForFunction(() => document.activeElement?.id === 'text-entry', null,
       { timeout: 5000 });
     // The keyboard's box lies over the field, so a phone keeps the field in view above its keyboard.
@@ -237,6 +244,24 @@ test('the name field opens the phone\'s keyboard, takes what it types, and lets 
     await page.keyboard.type('lost');
     await waitForFrames(page, (await page.evaluate(() => window.rabbitRoad.frames)) + 10);
     assert.equal((await gameState(page)).nameField.text, 'Bun nyéKat');
+  });
+});
+
+test('a tap on the name dialog\'s title, or on the dim screen around it, presses nothing beneath', async () => {
+  await onPhone(site.browser, async ({ page }) => {
+    const home = await openNameDialog(page);
+    const frames = () => page.evaluate(() => window.rabbitRoad.frames);
+    await waitForFrames(page, (await frames()) + 30);  // the dialog has popped up
+    // The board button lies under the dialog's title; the play button under the dim screen.
+    for (const beneath of [home.leaderboard, home.play]) {
+      await tap(page, beneath, home.screenHeight);
+      await waitForFrames(page, (await frames()) + 40);
+      const state = await gameState(page);
+      assert.equal(state.scene, 'Home');
+      assert.equal(state.boardRows, undefined, 'the board stays shut');
+      assert.notEqual(state.nameField.rect, null, 'the dialog stays open');
+    }
+    await screenshot(page, 'home-name-dialog-tapped.png');
   });
 });
 

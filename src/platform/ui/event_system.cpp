@@ -25,11 +25,6 @@ Component* HandlerOn(const GameObject& object) {
   return nullptr;
 }
 
-bool Contains(const Rect& rect, Vec2 point) {
-  return point.x >= rect.xMin() && point.x < rect.xMax() && point.y >= rect.yMin() &&
-         point.y < rect.yMax();
-}
-
 }  // namespace
 
 void EventSystem::Update() {
@@ -92,13 +87,10 @@ void EventSystem::Lifted(const Touch& touch, bool mayClick) {
 }
 
 Component* EventSystem::HandlerAt(Vec2 position) {
-  const std::vector<UIElement*>& elements = order_.Collect(world());
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-    const UIElement& element = **it;
-    if (!element.raycastTarget || !Contains(element.screenRect(), position)) continue;
-    if (Component* handler = HandlerOn(element.gameObject())) return handler;
-  }
-  return nullptr;
+  // Only the front-most target counts, for its own handler or the one it sits in: a dialog's
+  // card, its ribbon or the dimmed screen around it keeps a press off the buttons beneath.
+  const UIElement* target = order_.TargetAt(world(), position);
+  return target ? HandlerOn(target->gameObject()) : nullptr;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
-// Routes the frame's touches to the interface: the front-most button or input field under a
-// finger is pressed, and clicked when the finger lifts over it again. One per scene.
+// Routes the frame's touches to the interface: the front-most element under a finger that takes
+// touches decides, and the button or input field on it, or the one it sits in, is pressed and
+// clicked when the finger lifts over it again. What that element covers gets nothing, so a
+// dialog keeps presses off the screen behind it. One per scene.
 #pragma once
 
 #include <vector>
@@ -27,8 +29,8 @@ class EventSystem : public Component {
 
   void Began(const Touch& touch);
   void Lifted(const Touch& touch, bool mayClick);
-  // The front-most raycast target under `position` that is or sits under an active handler:
-  // that handler, else null.
+  // The active handler on the front-most raycast target under `position`, or on its nearest
+  // ancestor that has one; null when that target has none, or there is no target.
   Component* HandlerAt(Vec2 position);
 
   UIDrawOrder order_;

@@ -15,6 +15,11 @@ int RootSortingOrder(const GameObject& root) {
   return element ? element->sortingOrder : 0;
 }
 
+bool Contains(const Rect& rect, Vec2 point) {
+  return point.x >= rect.xMin() && point.x < rect.xMax() && point.y >= rect.yMin() &&
+         point.y < rect.yMax();
+}
+
 }  // namespace
 
 const std::vector<UIElement*>& UIDrawOrder::Collect(World& world) {
@@ -35,6 +40,15 @@ const std::vector<UIElement*>& UIDrawOrder::Collect(World& world) {
   elements_.clear();
   for (const GameObject* root : roots_) Walk(*root);
   return elements_;
+}
+
+UIElement* UIDrawOrder::TargetAt(World& world, Vec2 position) {
+  const std::vector<UIElement*>& elements = Collect(world);
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    UIElement* element = *it;
+    if (element->raycastTarget && Contains(element->screenRect(), position)) return element;
+  }
+  return nullptr;
 }
 
 void UIDrawOrder::Walk(const GameObject& object) {

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/core/math.h"
+
 namespace engine {
 
 class GameObject;
@@ -16,6 +18,9 @@ class UIDrawOrder {
   // The registered elements that are active and enabled, back to front. The buffers live on
   // between calls, so a frame that shows what the last one did allocates nothing.
   const std::vector<UIElement*>& Collect(World& world);
+  // The front-most raycast target whose rectangle holds `position`, or null: what a finger
+  // there touches, as the player sees it. Whatever it covers is out of that finger's reach.
+  UIElement* TargetAt(World& world, Vec2 position);
 
  private:
   void Walk(const GameObject& object);

@@ -35,7 +35,9 @@ class UIElement : public Component {
   // Among the interface's roots, a higher order is drawn later, in front; ties by creation.
   // Only read on a root element: an overlay that survives scene changes stays over new scenes.
   int sortingOrder = 0;
-  // Whether a touch on the element can reach a button or input field.
+  // Whether the element takes the touches that land on it, for its own button or input field
+  // or the one it sits in; with neither, it keeps them from what lies beneath. Off (labels), a
+  // touch passes through it to what is drawn behind.
   bool raycastTarget = true;
   Color color{1, 1, 1, 1};
 

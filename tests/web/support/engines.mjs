@@ -48,10 +48,11 @@ function keepConsole() {
 }
 
 // The page served with `scripts` (functions, run in order before anything of the page's own)
-// at the top of its head; `options` go to the page's server (its leaderboard and service).
-export function startPhoneServer(scripts = [], options = {}) {
+// at the top of its head; `options` go to the page's server (its leaderboard and service), and
+// `folder`, if given, is served instead of the built game.
+export function startPhoneServer(scripts = [], { folder = webFolder, ...options } = {}) {
   const source = [keepConsole, ...scripts].map((script) => `(${script})();`).join('\n');
-  return serve(webFolder, { ...options, pageHead: `<script>${source}</script>` });
+  return serve(folder, { ...options, pageHead: `<script>${source}</script>` });
 }
 
 const PHONE = { width: 390, height: 844, scale: 3 };
@@ -232,6 +233,18 @@ async function scriptedSwipe(phone, from, to, steps) {
   await phone.evaluate(touchInPage, at(1), 'touchend');
 }
 
+// Chromium and Firefox both drive the page through the same page object; only their touches
+// and their contexts are made differently.
+function pageDriven(phone, page, context) {
+  phone.run = (expression) => page.evaluate(expression);
+  phone.goto = (address) => page.goto(address);
+  phone.reload = () => page.reload();
+  phone.takeScreenshot = (path) => page.screenshot({ path });
+  phone.type = (text) => page.keyboard.type(text);
+  phone.press = (key) => page.keyboard.press(key);
+  phone.closeEngine = () => context.close();
+}
+
 class ChromiumEngine {
   static async start() {
     const engine = new ChromiumEngine();
@@ -249,13 +262,7 @@ class ChromiumEngine {
       deviceScaleFactor: PHONE.scale, isMobile: true, hasTouch: true });
     const page = await context.newPage();
     const phone = new Phone(url, server);
-    phone.run = (expression) => page.evaluate(expression);
-    phone.goto = (address) => page.goto(address);
-    phone.reload = () => page.reload();
-    phone.takeScreenshot = (path) => page.screenshot({ path });
-    phone.type = (text) => page.keyboard.type(text);
-    phone.press = (key) => page.keyboard.press(key);
-    phone.closeEngine = () => context.close();
+    pageDriven(phone, page, context);
     const touch = async (from, to, steps) => {
       const cdp = await context.newCDPSession(page);
       const point = (t) => [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }];
@@ -350,13 +357,7 @@ class FirefoxEngine {
     await page.setViewport({ width: PHONE.width, height: PHONE.height, deviceScaleFactor: PHONE.scale,
       isMobile: true, hasTouch: true });
     const phone = new Phone(url, server);
-    phone.run = (expression) => page.evaluate(expression);
-    phone.goto = (address) => page.goto(address);
-    phone.reload = () => page.reload();
-    phone.takeScreenshot = (path) => page.screenshot({ path });
-    phone.type = (text) => page.keyboard.type(text);
-    phone.press = (key) => page.keyboard.press(key);
-    phone.closeEngine = () => context.close();
+    pageDriven(phone, page, context);
     phone.swipe = async (from, to, steps = 4) => {
       const finger = await page.touchscreen.touchStart(from.x, from.y);
       for (let step = 1; step <= steps; ++step) {
