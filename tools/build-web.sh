@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version into build/web/: the program (rabbit-road.js and .wasm) and its
-# data package (.data) from web/CMakeLists.txt with Debian's em++, then the page, its manifest,
+# Builds the browser version into build/web/: the program (rabbit-road.js and .wasm, its own
+# data inside) from web/CMakeLists.txt with Debian's em++, then the page, its manifest,
 # the pictures, sounds and font as files of their own, the service worker with this build's
 # file list and version, and the home-screen icons drawn from the game's art. Prints the sizes,
 # by file and by kind. Installs what is missing first (emscripten, chromium);
@@ -63,7 +63,7 @@ fi
 # The service worker caches exactly this build, every picture and sound with it, for offline
 # play; its version changes whenever a file does.
 mapfile -t assets < <(cd "$out" && find art sounds fonts -type f | LC_ALL=C sort)
-cached=(index.html app.js manifest.webmanifest rabbit-road.js rabbit-road.wasm rabbit-road.data
+cached=(index.html app.js manifest.webmanifest rabbit-road.js rabbit-road.wasm
   icons/icon-180.png icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png
   "${assets[@]}")
 version="$(cd "$out" && cat "${cached[@]}" "$root/web/sw.js" | sha256sum | cut -c1-16)"
@@ -72,7 +72,7 @@ for file in "${cached[@]}"; do list+=", '$file'"; done
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$list|" web/sw.js >"$out/sw.js"
 
 echo "build-web: built $out"
-for file in rabbit-road.wasm rabbit-road.js rabbit-road.data index.html app.js sw.js; do
+for file in rabbit-road.wasm rabbit-road.js index.html app.js sw.js; do
   printf 'build-web: %-18s %8d bytes, %8d gzipped\n' "$file" "$(stat -c %s "$out/$file")" \
     "$(gzip -9 -c "$out/$file" | wc -c)"
 done
@@ -87,7 +87,6 @@ sizes() {
 }
 kind=code sizes rabbit-road.wasm rabbit-road.js app.js sw.js
 kind=page sizes index.html manifest.webmanifest icons/icon-192.png
-kind=data sizes rabbit-road.data
 mapfile -t pictures < <(printf '%s\n' "${assets[@]}" | grep '^art/')
 kind=art sizes "${pictures[@]}"
 mapfile -t sounds < <(printf '%s\n' "${assets[@]}" | grep '^sounds/.*\.ogg$')

@@ -100,10 +100,12 @@ async function serveSettings(leaderboard, response) {
 // Resolves with { server, url } once listening. Paths never leave `folder`. `leaderboard`:
 // { gameId, keyFile } of the page's settings; `board`: { url, ca } of the service behind
 // /board/; `tls`: { cert, key } to serve HTTPS; `pageHead`: markup put first in the page's head
-// (the tests' watch on the console).
-export function serve(folder, { host = '127.0.0.1', port = 0, leaderboard, board, tls, pageHead } = {}) {
+// (the tests' watch on the console); `delayMs`: how long each answer takes to set out, as over a
+// phone's network (the figures).
+export function serve(folder, { host = '127.0.0.1', port = 0, leaderboard, board, tls, pageHead, delayMs = 0 } = {}) {
   const base = resolve(folder);
   const handle = async (request, response) => {
+    if (delayMs > 0) await new Promise((done) => setTimeout(done, delayMs));
     let path;
     try {
       path = decodeURIComponent(new URL(request.url, 'http://x').pathname);

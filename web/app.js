@@ -1,7 +1,8 @@
-// The page around the game: compiles the program while its files still download, hands it the
-// canvas, fetches the game's SVG pictures (the browser rasterises them at the screen's pixel
-// ratio) and its font, passes the address's options on, and once the first frame is shown
-// fetches the rest and installs the service worker for offline play.
+// The page around the game: compiles the program while its files still download, opens WebGL
+// on the canvas meanwhile and hands both to the program, fetches the game's SVG pictures (the
+// browser rasterises them at the screen's pixel ratio) and its font, passes the address's
+// options on, and once the first frame is shown fetches the rest and installs the service
+// worker for offline play.
 'use strict';
 
 // Milliseconds since navigation at each step of the start, for the figures.
@@ -10,8 +11,8 @@ function mark(name) {
   window.rabbitRoad.marks[name] = Math.round(performance.now());
 }
 
-// The browser compiles the program as its bytes arrive, while the script and the data package
-// are still on their way.
+// The browser compiles the program as its bytes arrive (index.html asked for them), while its
+// script is still on its way.
 function compileProgram() {
   return fetch('rabbit-road.wasm').then(function (response) {
     if (!response.ok) throw new Error('rabbit-road.wasm: HTTP ' + response.status);
@@ -35,15 +36,12 @@ var font = new FontFace('RabbitRoadFont', 'url(fonts/game.woff2)').load().then(f
 });
 
 // Each picture is fetched and decoded once, when the game first asks for it; the home screen's
-// are asked for now, so that they download with the program and decode while it compiles, and
-// the game starts once they are in: its first frame has them. The rest follow in the
-// background once the game is shown.
-var FIRST_SCREEN = ['home/backdrop.svg', 'home/backdrop_side.svg', 'home/rabbit_idle.svg',
-  'home/sparkle.svg', 'home/carrot.svg', 'ui/title_banner.svg', 'ui/button_play.svg',
-  'ui/button_sound_on.svg', 'ui/button_leaderboard.svg', 'ui/button_name.svg',
-  'ui/comic_locked.svg', 'ui/comic_cover_1.svg', 'ui/comic_cover_2.svg',
-  'ui/comic_cover_3.svg', 'ui/comic_cover_4.svg', 'ui/comic_cover_5.svg',
-  'ui/comic_cover_6.svg'];
+// (those index.html preloads) are asked for now, so that they decode while the program
+// compiles, and the game starts once they are in: its first frame has them. The rest follow in
+// the background once the game is shown.
+var FIRST_SCREEN = Array.prototype.map.call(
+  document.querySelectorAll('link[rel="preload"][as="image"]'),
+  function (link) { return link.getAttribute('href').replace(/^art\//, ''); });
 var pictures = { loading: {}, files: [], decoded: {} };
 
 // Settles when the picture is decoded, or known to be missing.
@@ -73,6 +71,18 @@ var canvas = document.getElementById('canvas');
 var box = canvas.getBoundingClientRect();
 canvas.width = Math.round(box.width * window.devicePixelRatio);
 canvas.height = Math.round(box.height * window.devicePixelRatio);
+// Opened now, while the files download: the browser sets up its drawing for the canvas in the
+// meantime instead of at the program's start. The program takes this context as it is, so
+// these are the attributes it asks for (WebBackend::Init); null where there is no WebGL, which
+// the program then reports.
+var webgl = canvas.getContext('webgl', {
+  alpha: false,
+  depth: false,
+  stencil: false,
+  antialias: false,
+  premultipliedAlpha: true,
+  preserveDrawingBuffer: false,
+});
 
 // Every sound comes as Ogg Vorbis and as MP3: only the form this browser says it plays is
 // fetched (Safari decodes Ogg only since 18.4). A sound that fails to decode all the same turns
@@ -85,6 +95,7 @@ function soundForm() {
 
 var Module = {
   canvas: canvas,
+  preinitializedWebGLContext: webgl,
   soundForm: soundForm(),
   onSoundForm: function (form) {
     Module.soundForm = form;
@@ -196,7 +207,11 @@ function startGame(loaded) {
 }
 
 // The first screen is up: offline play and the pictures it did not need can be seen to now.
-// The worker keeps the sounds of the form the page plays; a change of form installs it anew.
+// The worker keeps the sounds of the form the page plays, so it is registered once that form is
+// known (`soundFormKnown`: the first sound has decoded, in the other form if this browser
+// could not decode the one it said it plays). Registered before, a browser that fails to decode
+// its Ogg installed the whole game twice, the MP3 install queued behind the Ogg one. A later
+// change of form installs it anew.
 var workerRegistered = false;
 function registerWorker() {
   if (!('serviceWorker' in navigator)) return;
@@ -206,8 +221,8 @@ function registerWorker() {
   });
 }
 
-function afterFirstFrame() {
-  registerWorker();
+function afterFirstFrame(soundFormKnown) {
+  soundFormKnown.then(registerWorker);
   // Saves and best scores should outlive the browser's clean-ups of site data.
   if (navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().catch(function () {});

@@ -315,4 +315,47 @@ TEST(SdlFrame, FollowsAResizedWindowAndRasterizesAgainAtTheNewDensity) {
   EXPECT_EQ(scene.backend.frameRenderer()->textures().textureCount(), 1u);
 }
 
+TEST(SdlFrame, ANewScenesFirstFrameLetsTheLastScenesPicturesGoBeforeMakingItsOwn) {
+  SdlTestWorld scene;
+  scene.AddSquareSprite("red", "#FF0000");
+  scene.AddSquareSprite("green", "#00FF00");
+  scene.AddSquareSprite("blue", "#0000FF");
+  // Each scene brings its camera; red is in both.
+  const auto sceneShowing = [&scene](const char* first, const char* second) {
+    return [&scene, first, second](engine::World& world) {
+      world.CreateObject("camera").AddComponent<engine::Camera>().orthographicSize =
+          sdl_testing::kHundredPixelsPerUnit;
+      scene.Show(first, {-1, 0, 0});
+      scene.Show(second, {1, 0, 0});
+    };
+  };
+  scene.world.RegisterScene("Meadow", sceneShowing("red", "green"));
+  scene.world.RegisterScene("Pond", sceneShowing("red", "blue"));
+  scene.world.LoadScene("Meadow");
+  scene.Step(3);
+  const engine::sdl::TextureCache& textures = scene.backend.frameRenderer()->textures();
+  EXPECT_EQ(textures.textureCount(), 2u);
+
+  scene.world.LoadScene("Pond");
+  scene.Step();
+  // Green went before blue was made; red stayed as it was.
+  EXPECT_EQ(textures.textureCount(), 2u);
+  FramePixels frame(scene.Screenshot());
+  EXPECT_EQ(frame.Count(kRed), 100 * 100);
+  EXPECT_EQ(frame.Count(kBlue), 100 * 100);
+  EXPECT_EQ(frame.Count(kGreen), 0);
+}
+
+TEST(SdlFrame, APictureWhollyOffTheFrameIsNeitherMadeNorKept) {
+  SdlTestWorld scene;
+  scene.AddSquareSprite("red", "#FF0000");
+  scene.AddSquareSprite("green", "#00FF00");
+  scene.Show("red", {0, 0, 0});
+  // Turned, it could reach in by its diagonal: still a unit and more beyond the frame's edge.
+  scene.Show("green", {3.5f, 0, 0}).transform().SetRotation(engine::Quat::AboutZ(45));
+  scene.Step(3);
+  EXPECT_EQ(scene.backend.frameRenderer()->textures().textureCount(), 1u);
+  EXPECT_EQ(FramePixels(scene.Screenshot()).Count(kRed), 100 * 100);
+}
+
 }  // namespace

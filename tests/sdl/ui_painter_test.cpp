@@ -206,4 +206,24 @@ TEST(SdlInterface, ImagesFillTheirRectangleWithTheirTintOrPicture) {
   }
 }
 
+TEST(SdlInterface, APictureAPixelOffItsPlaceIsStretchedFromItsOneTexture) {
+  SdlTestWorld scene;
+  scene.AddSquareSprite("red", "#FF0000");
+  // A square picture in a place a pixel wider: rasterized square, stretched to its place.
+  auto& image = scene.world.CreateObject("panel").AddComponent<engine::UIImage>();
+  image.sizeDelta = {101, 100};
+  image.SetSprite("red");
+  scene.Step(3);
+  EXPECT_EQ(scene.backend.frameRenderer()->textures().textureCount(), 1u);
+  EXPECT_EQ(FramePixels(scene.Screenshot()).Count(kRed), 101 * 100);
+
+  // Opaque art, half faded: that one texture still blends over the background.
+  image.color.a = 0.5f;
+  scene.Step();
+  const Rgb faded = FramePixels(scene.Screenshot()).At(195, 422);
+  EXPECT_NEAR(faded.r, (255 + 51) / 2, 2);
+  EXPECT_NEAR(faded.g, 102 / 2, 2);
+  EXPECT_NEAR(faded.b, 153 / 2, 2);
+}
+
 }  // namespace

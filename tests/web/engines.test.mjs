@@ -3,8 +3,9 @@
 // into the game, swipes walk level 1 to the carrot and the best score survives a reload, the
 // name field takes typed text, a reload with the server gone still starts the game, and sound
 // runs after the first touch; a browser that plays no Ogg, or fails to decode one, hears the
-// MP3s instead; text keeps every glyph whole at three pixels per point, on one line or many; and
-// a best goes to the game's own service with its run's record, and its board row plays it back.
+// MP3s instead, and its worker is installed once, in that form; text keeps every glyph whole at
+// three pixels per point, on one line or many; and a best goes to the game's own service with
+// its run's record, and its board row plays it back.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -131,6 +132,16 @@ function decodesNoOgg() {
   };
 }
 
+// Run in the page before it starts: the addresses its service worker is registered with.
+function recordWorkers() {
+  window.registeredWorkers = [];
+  const register = ServiceWorkerContainer.prototype.register;
+  ServiceWorkerContainer.prototype.register = function (url, ...rest) {
+    window.registeredWorkers.push(String(url));
+    return register.call(this, url, ...rest);
+  };
+}
+
 for (const { browser, script, lines } of [
   { browser: 'a browser that plays no Ogg', script: playsNoOgg, lines: 0 },
   { browser: 'a browser that cannot decode its Ogg', script: decodesNoOgg, lines: 1 },
@@ -152,7 +163,9 @@ for (const { browser, script, lines } of [
         const registration = await navigator.serviceWorker.ready;
         return registration.active.scriptURL.endsWith('sw.js?sounds=mp3');
       }, { timeout: 30000 });
-    }, [script]));
+      // Once the form is known: the game is never installed in the form that does not play.
+      assert.deepEqual(await phone.evaluate(() => window.registeredWorkers), ['sw.js?sounds=mp3']);
+    }, [script, recordWorkers]));
 }
 
 // A glyph's ink that reaches the edge of its label's texture was cut there: the label keeps a

@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
   enterGame, gameState, launch, newPhone, openGame, root, screenshot, swipe, swipeFor, tap,
-  waitForLine, waitUntilRabbitCanHop, walkRoad, watchConsole, webFolder,
+  waitForFrames, waitForLine, waitUntilRabbitCanHop, walkRoad, watchConsole, webFolder,
 } from './support/phone.mjs';
 import { serve } from '../../tools/serve-web.mjs';
 import { GAME_ID, boardProgram, startBoard } from './support/board.mjs';
@@ -404,6 +404,16 @@ test('a best run goes to the service with its record, a tap on its board row pla
     await waitFor('watching again', async () => (await gameState(page)).watching);
     await page.goBack({ waitUntil: 'commit' });
     await waitFor('home after going back', async () => (await gameState(page)).scene === 'Home');
+    assert.equal(page.url(), url);
+
+    // A reload with the board open stands on the page's entry; the board is closed after it,
+    // so the entry is taken back.
+    await openBoards(page);
+    await waitFor('the entry for the board', () => page.evaluate(() => history.state !== null));
+    await page.reload();
+    await waitForFrames(page, 5);
+    await waitFor('the entry taken back after the reload',
+      () => page.evaluate(() => history.state === null));
     assert.equal(page.url(), url);
     assert.deepEqual(watched.errors, []);
   } finally {

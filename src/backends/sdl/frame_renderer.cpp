@@ -40,17 +40,20 @@ void FrameRenderer::Present(World& world) {
   const ScreenInfo& screen = world.screen();
   if (screen.width <= 0 || screen.height <= 0) return;
   SDL_SetRenderTarget(renderer_, nullptr);
+  bool sceneChanged = false;
   if (world.scenesLoaded() != scenesSeen_) {
     // What the last scene kept goes with it; the same scene opened again shows the same
     // pictures.
     scenesSeen_ = world.scenesLoaded();
     layers_.Drop();
-    if (world.activeSceneName() != sceneName_) textures_.SceneChanged();
+    sceneChanged = framesPresented_ > 0 && world.activeSceneName() != sceneName_;
+    if (sceneChanged) textures_.SceneChanged();
     sceneName_ = world.activeSceneName();
   }
-  if (framesPresented_ == 0) {
-    // A first pass names the first frame's pictures so they are made together.
-    textures_.BeginCollecting();
+  if (framesPresented_ == 0 || sceneChanged) {
+    // A first pass names the frame's pictures so they are made together, once the last
+    // scene's are gone.
+    textures_.BeginCollecting(sceneChanged);
     Record(world, screen.width, screen.height);
     textures_.MakeCollected();
   }

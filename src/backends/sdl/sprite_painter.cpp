@@ -47,12 +47,20 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
   // and a squashing hop reuses the same texture.
   const int askedWidth = WholePixels(item.info->size.x * pixelsPerUnit);
   const int askedHeight = WholePixels(item.info->size.y * pixelsPerUnit);
+  const float width = std::abs(item.size.x) * pixelsPerUnit;
+  const float height = std::abs(item.size.y) * pixelsPerUnit;
+  // However it is turned, the picture lies within its diagonal of its pivot: one wholly off
+  // the frame draws nothing, and is neither asked for nor kept.
+  const Vec3 pivot = camera.WorldToScreenPoint(item.position);
+  const float reach = std::hypot(width, height);
+  if (pivot.x + reach < 0 || pivot.x - reach > static_cast<float>(queue.width()) ||
+      pivot.y + reach < 0 || pivot.y - reach > static_cast<float>(frameHeight)) {
+    return;
+  }
   const SDL_Color tint = ToSdlColor(item.color);
   SizedTexture sized = textures_.Get(folder, item.info->file, askedWidth, askedHeight, tint);
   if (!sized.texture) return;
 
-  const float width = std::abs(item.size.x) * pixelsPerUnit;
-  const float height = std::abs(item.size.y) * pixelsPerUnit;
   const bool unscaled = std::abs(width - static_cast<float>(sized.width)) < 1.0f &&
                         std::abs(height - static_cast<float>(sized.height)) < 1.0f;
   const bool turned = item.angleZ != 0 || item.size.x < 0 || item.size.y < 0;
@@ -67,7 +75,6 @@ void SpritePainter::DrawOne(const DrawItem& item, const Camera& camera, const st
   const bool mirrorY = item.size.y < 0;
   const float pivotFromLeft = (mirrorX ? 1 - item.pivot.x : item.pivot.x) * width;
   const float pivotFromTop = (mirrorY ? item.pivot.y : 1 - item.pivot.y) * height;
-  const Vec3 pivot = camera.WorldToScreenPoint(item.position);
   const SDL_FRect target{pivot.x - pivotFromLeft,
                          static_cast<float>(frameHeight) - pivot.y - pivotFromTop, width, height};
 

@@ -40,6 +40,12 @@ std::string Resolve(const std::string& folder, const std::string& file) {
 }  // namespace
 
 TextureCache::~TextureCache() {
+  // A frame still being written down when the game stops: what the helpers made goes.
+  if (helpers_) {
+    helpers_->Finish([](Job& job) {
+      if (job.surface) SDL_FreeSurface(job.surface);
+    });
+  }
   for (auto& [file, picture] : pictures_) {
     for (Entry& entry : picture.entries) Release(entry);
   }
@@ -70,14 +76,27 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
   if (!picture) return {};
   Entry* entry = Find(*picture, width, height);
   if (collecting_) {
-    if (!entry) Collect(*picture, file, width, height);
+    if (entry) {
+      entry->lastUsedFrame = frame_;
+    } else {
+      Collect(*picture, file, width, height);
+    }
     return {};
   }
   if (!entry) entry = ForNewSize(*picture, file, width, height);
   if (!entry) return {};
   entry->lastUsedFrame = frame_;
-  if (use == TextureUse::Stretch) return Stretched(*picture, *entry, entry->stretched, tint);
-  if (use == TextureUse::Smooth) return Stretched(*picture, *entry, entry->smooth, tint);
+  if (entry->askedFrame != frame_) {
+    if (entry->copiesAsked > entry->stretchesAsked) entry->copied = true;
+    entry->askedFrame = frame_;
+    entry->copiesAsked = 0;
+    entry->stretchesAsked = 0;
+  }
+  ++(use == TextureUse::Copy ? entry->copiesAsked : entry->stretchesAsked);
+  if (use == TextureUse::Smooth) return Stretched(*picture, *entry, entry->smooth, tint, false);
+  if (use != TextureUse::Copy) {
+    return Stretched(*picture, *entry, entry->stretched, tint, use == TextureUse::Fit);
+  }
   return Tint(*picture, file, *entry, tint);
 }
 
@@ -102,6 +121,17 @@ TextureCache::Entry* TextureCache::ForNewSize(Picture& picture, const std::strin
     asked = asked ? asked : oldest;
     *asked = {width, height, frame_, frame_};
   }
+  auto& entries = picture.entries;
+  // Sizes the picture left a few frames ago (a panel zoomed in, a wipe that grew over the
+  // screen and shrank again) go as it takes a new one; those it is drawn at beside it stay.
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (it->lastUsedFrame + kFramesBeforeBaking <= frame_) {
+      Release(*it);
+      it = entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
   const auto stretch = [width, height](const Entry& entry) {
     const float x = static_cast<float>(width) / static_cast<float>(entry.askedWidth);
     const float y = static_cast<float>(height) / static_cast<float>(entry.askedHeight);
@@ -114,7 +144,6 @@ TextureCache::Entry* TextureCache::ForNewSize(Picture& picture, const std::strin
       shown = &entry;
     }
   }
-  auto& entries = picture.entries;
   const bool held = frame_ + 1 - asked->since >= kFramesBeforeBaking;
   if (!shown || held) {
     // The size has come to rest: what passed on the way goes.
@@ -145,61 +174,100 @@ void TextureCache::Collect(Picture& picture, const std::string& file, int width,
   for (const Job& job : collected_) {
     if (job.picture == &picture && job.width == width && job.height == height) return;
   }
-  collected_.push_back({&picture, file, width, height, nullptr, {}});
+  collected_.push_back({&picture, file, width, height, nullptr, {}, {}, false});
+  // A new scene's pictures wait for the last scene's to go.
+  if (!dropUnasked_) Start(collected_.back());
 }
 
-void TextureCache::BeginCollecting() {
+void TextureCache::Start(Job& job) {
+  if (job.picture->vector) job.kept = rasters_.Map(job.picture->bytes, job.width, job.height);
+  if (!job.kept) HandOut(job);
+}
+
+void TextureCache::HandOut(Job& job) {
+  if (!ImageLibrary::Get()) return;
+  if (!helpers_) {
+    // Beyond a few helpers the disk and the memory bus, not the processors, set the pace; the
+    // main thread joins them once the frame is written down.
+    const std::size_t most = std::max(2u, std::min(std::thread::hardware_concurrency(), 4u)) - 1;
+    helpers_ = std::make_unique<WorkCrew<Job>>(most, [this](Job& job) {
+      job.surface = Rasterize(*job.picture, job.width, job.height);
+      if (!job.surface) job.error = SDL_GetError();
+    });
+  }
+  job.handedOut = true;
+  helpers_->Add(job);
+}
+
+void TextureCache::BeginCollecting(bool dropUnasked) {
   collecting_ = true;
+  dropUnasked_ = dropUnasked;
   collected_.clear();
+}
+
+void TextureCache::DropUnasked() {
+  for (auto& [name, picture] : pictures_) {
+    auto& entries = picture.entries;
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->lastUsedFrame < frame_) {
+        Release(*it);
+        it = entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 }
 
 void TextureCache::MakeCollected() {
   collecting_ = false;
-  std::vector<Job> jobs;
+  // What the frame before showed and this one does not (the scene left behind) goes before the
+  // new pictures are made, so the two scenes' pictures are never held at once.
+  if (dropUnasked_) {
+    DropUnasked();
+    // The largest first: the frame waits for the slowest picture, so it starts at once.
+    std::vector<Job*> order;
+    for (Job& job : collected_) order.push_back(&job);
+    std::stable_sort(order.begin(), order.end(), [](const Job* a, const Job* b) {
+      return a->width * a->height > b->width * b->height;
+    });
+    for (Job* job : order) Start(*job);
+    dropUnasked_ = false;
+  }
   for (Job& job : collected_) {
-    SizedTexture kept =
-        job.picture->vector ? UploadKept(*job.picture, job.width, job.height) : SizedTexture{};
+    if (job.handedOut || !job.kept) continue;
+    const SizedTexture kept = UploadKept(job.kept);
+    job.kept = {};
     if (kept.texture) {
       job.picture->entries.push_back(
           {job.width, job.height, kept, frame_, {}, nullptr, nullptr, false});
     } else {
-      jobs.push_back(std::move(job));
+      HandOut(job);
     }
   }
+  // Each picture becomes a texture as soon as it is rasterized, so no more than a few wait at
+  // once beside the textures.
+  if (helpers_) {
+    helpers_->Finish([this](Job& job) {
+      // A picture that failed at another size is not drawn, and said so once.
+      if (broken_.count(job.file)) {
+        if (job.surface) SDL_FreeSurface(job.surface);
+        return;
+      }
+      Make(*job.picture, job.file, job.width, job.height, &job);
+    });
+    helpers_.reset();
+  }
+  for (const std::string& file : brokenMeanwhile_) Forget(file);
+  brokenMeanwhile_.clear();
   collected_.clear();
-  if (jobs.empty() || !ImageLibrary::Get()) return;
-  // The main thread works through the list too; beyond a few helpers the disk and the memory
-  // bus, not the processors, set the pace.
-  const std::size_t helpers =
-      std::min<std::size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 4}) -
-      1;
-  std::atomic<std::size_t> next{0};
-  const auto work = [this, &jobs, &next] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
-      Job& job = jobs[i];
-      job.surface = Rasterize(*job.picture, job.width, job.height);
-      if (!job.surface) job.error = SDL_GetError();
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < helpers; ++i) threads.push_back(StartSdlWorker(work));
-  work();
-  for (std::thread& thread : threads) thread.join();
-  for (Job& job : jobs) {
-    // A picture that failed at another size is gone, and with it what this job made.
-    auto found = pictures_.find(job.file);
-    if (found == pictures_.end()) {
-      if (job.surface) SDL_FreeSurface(job.surface);
-      continue;
-    }
-    Make(found->second, job.file, job.width, job.height, &job);
-  }
 }
 
 TextureCache::Entry* TextureCache::Make(Picture& picture, const std::string& file, int width,
                                         int height, Job* rasterized) {
-  SizedTexture sized =
-      !rasterized && picture.vector ? UploadKept(picture, width, height) : SizedTexture{};
+  SizedTexture sized = !rasterized && picture.vector
+                           ? UploadKept(rasters_.Map(picture.bytes, width, height))
+                           : SizedTexture{};
   if (!sized.texture) {
     SDL_Surface* surface = rasterized ? rasterized->surface : Rasterize(picture, width, height);
     if (!surface) {
@@ -264,9 +332,27 @@ SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file,
 }
 
 SizedTexture TextureCache::Stretched(const Picture& picture, Entry& entry, SDL_Texture*& twin,
-                                     SDL_Color tint) {
+                                     SDL_Color tint, bool fit) {
   SizedTexture sized = entry.sized;
   sized.mod = tint;
+  // A passing size is drawn for a frame or two, stretched or not: its own texture serves.
+  if (entry.passing) return sized;
+  // The plain texture serves the fits of a picture never copied as it is; blended, as the twin
+  // would be, so a fade shows through.
+  if (fit && !entry.copied) {
+    if (!entry.plainServesStretches) {
+      SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+      SDL_GetTextureBlendMode(entry.sized.texture, &blend);
+      entry.opaque = blend == SDL_BLENDMODE_NONE;
+      if (entry.opaque) SDL_SetTextureBlendMode(entry.sized.texture, SDL_BLENDMODE_BLEND);
+      entry.plainServesStretches = true;
+    }
+    return sized;
+  }
+  if (entry.plainServesStretches && &twin == &entry.stretched) {
+    entry.plainServesStretches = false;
+    if (entry.opaque) SDL_SetTextureBlendMode(entry.sized.texture, SDL_BLENDMODE_NONE);
+  }
   if (!twin) {
     if (SDL_Surface* surface = Rasterize(picture, entry.askedWidth, entry.askedHeight)) {
       twin = Upload(surface);
@@ -351,8 +437,7 @@ SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int heig
   return surface;
 }
 
-SizedTexture TextureCache::UploadKept(const Picture& picture, int width, int height) {
-  const RasterCache::Mapped kept = rasters_.Map(picture.bytes, width, height);
+SizedTexture TextureCache::UploadKept(const RasterCache::Mapped& kept) {
   if (!kept) return {};
   // What SDL_CreateTextureFromSurface makes of an ARGB surface, copied from the file's pages.
   SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -396,6 +481,15 @@ SDL_Texture* TextureCache::Prepared(SDL_Texture* texture) {
 void TextureCache::MarkBroken(const std::string& file, const std::string& why) {
   Log::Error("TextureCache: " + why + "; the picture is not drawn");
   broken_.insert(file);
+  // A helper may still be reading the picture's bytes for another size.
+  if (helpers_) {
+    brokenMeanwhile_.push_back(file);
+    return;
+  }
+  Forget(file);
+}
+
+void TextureCache::Forget(const std::string& file) {
   auto found = pictures_.find(file);
   if (found == pictures_.end()) return;
   for (Entry& entry : found->second.entries) Release(entry);

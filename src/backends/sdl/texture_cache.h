@@ -9,12 +9,15 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "backends/sdl/raster_cache.h"
+#include "backends/sdl/work_crew.h"
 
 namespace engine::sdl {
 
@@ -32,7 +35,11 @@ struct SizedTexture {
 // plain one never changes its setup. It sets one up anew too when a texture goes from nearest
 // to smooth sampling or back (a glow pulsing from a little to a lot larger than its picture):
 // smooth stretches take a third texture.
-enum class TextureUse { Copy, Stretch, Smooth };
+// A Fit is a Stretch of an interface picture (a page's side a pixel off its place): until the
+// picture is copied as it is, its plain texture serves those too, so one only ever stretched
+// keeps one texture. A sprite's stretches always take their own (a hop squashing the rabbit
+// comes and goes between plain copies).
+enum class TextureUse { Copy, Stretch, Smooth, Fit };
 
 inline bool IsPlain(SDL_Color mod) {
   return mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
@@ -57,9 +64,11 @@ class TextureCache {
 
   // A pass that only notes the pictures its calls of Get ask for (Get gives no texture meanwhile),
   // then makes them all at once: those not kept on disk are rasterized side by side on a few
-  // threads. The first frame goes through one, so a first start does not draw its art one
-  // picture after another.
-  void BeginCollecting();
+  // threads, starting as they are named while the rest of the frame (its labels) is written
+  // down. The first frame goes through one, so a first start does not draw its art one picture
+  // after another, and so does a new scene's first frame, which with `dropUnasked` first frees
+  // every picture the pass did not ask for: the last scene's go before the new one's are made.
+  void BeginCollecting(bool dropUnasked = false);
   void MakeCollected();
 
   // Keeps rasterized vector art in `folder` between runs; empty keeps none (the default).
@@ -111,6 +120,15 @@ class TextureCache {
     // Made for a picture changing size frame by frame (a wipe growing over the screen): drawn
     // again at the size of the moment when stretching it would show, never kept beside it.
     bool passing = false;
+    // Painters ask for a plain copy first and then, in the same frame, for a stretched one when
+    // the size does not fit: a frame copied the plain texture as it is when it asked for more
+    // plain copies than stretched ones. Until a frame has, the plain texture serves the fits.
+    std::uint64_t askedFrame = 0;
+    int copiesAsked = 0;
+    int stretchesAsked = 0;
+    bool copied = false;
+    bool plainServesStretches = false;
+    bool opaque = false;  // copied without blending when it serves plain copies alone
   };
   struct Picture {
     std::string bytes;
@@ -128,6 +146,9 @@ class TextureCache {
     int height = 0;
     SDL_Surface* surface = nullptr;
     std::string error;
+    // The picture's kept raster, when it has one; else it is rasterized.
+    RasterCache::Mapped kept;
+    bool handedOut = false;
   };
 
   Picture* Open(const std::string& folder, const std::string& file);
@@ -137,6 +158,13 @@ class TextureCache {
   // one drawn again.
   Entry* ForNewSize(Picture& picture, const std::string& file, int width, int height);
   void Collect(Picture& picture, const std::string& file, int width, int height);
+  // Looks for the job's kept raster, and hands it to the helpers when there is none.
+  void Start(Job& job);
+  // Hands the job to the helpers, started when none runs; nothing when no picture can be
+  // decoded.
+  void HandOut(Job& job);
+  // Frees every entry no call of Get asked for in this frame.
+  void DropUnasked();
   // A new entry at that size, from `rasterized` when given, else from the disk or drawn now;
   // null, with the picture marked broken, when it cannot be had.
   Entry* Make(Picture& picture, const std::string& file, int width, int height, Job* rasterized);
@@ -144,9 +172,9 @@ class TextureCache {
   SDL_Surface* Rasterize(const Picture& picture, int width, int height) const;
   // Null when the renderer refuses it.
   SDL_Texture* Upload(SDL_Surface* surface);
-  // The picture's kept raster as a texture, with no surface in between; none when it is not
-  // kept or the renderer refuses it.
-  SizedTexture UploadKept(const Picture& picture, int width, int height);
+  // A kept raster as a texture, with no surface in between; none when there is none or the
+  // renderer refuses it.
+  SizedTexture UploadKept(const RasterCache::Mapped& kept);
   // Sets how the game copies a new texture and hands it back.
   static SDL_Texture* Prepared(SDL_Texture* texture);
   // Whether every pixel of the ARGB rows is opaque. A plain texture of such a picture is copied
@@ -158,10 +186,14 @@ class TextureCache {
   SizedTexture Tint(const Picture& picture, const std::string& file, Entry& entry, SDL_Color tint);
   // The entry's texture for stretched copies (`twin` is the entry's stretched or smooth one),
   // modulated by `tint`.
-  SizedTexture Stretched(const Picture& picture, Entry& entry, SDL_Texture*& twin, SDL_Color tint);
+  // A fit may be served by the plain texture.
+  SizedTexture Stretched(const Picture& picture, Entry& entry, SDL_Texture*& twin, SDL_Color tint,
+                         bool fit);
   // The entry's pixels with `tint` multiplied in; null when they cannot be made.
   SDL_Texture* Bake(const Picture& picture, const Entry& entry, SDL_Color tint);
   void MarkBroken(const std::string& file, const std::string& why);
+  // Frees the picture and every texture made of it.
+  void Forget(const std::string& file);
   void Release(Entry& entry);
   void Destroy(SDL_Texture* texture);
 
@@ -170,7 +202,12 @@ class TextureCache {
   std::unordered_set<std::string> broken_;
   RasterCache rasters_;
   bool collecting_ = false;
-  std::vector<Job> collected_;
+  bool dropUnasked_ = false;
+  // Jobs stay in place while helpers work on them.
+  std::deque<Job> collected_;
+  std::unique_ptr<WorkCrew<Job>> helpers_;
+  // While helpers rasterize, a picture found broken is freed only once they are done.
+  std::vector<std::string> brokenMeanwhile_;
   std::uint64_t frame_ = 0;
   std::vector<SDL_Texture*> freed_;
   // The frame the scene on screen opened with; its sweep runs a couple of frames later.

@@ -27,6 +27,12 @@ void UIPainter::Draw(const std::vector<UIDrawItem>& items, const std::string& fo
 void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
                           const std::string& folder, DrawQueue& queue) {
   if (target.w <= 0 || target.h <= 0) return;
+  // Wholly off the frame (the story page's sides on a narrow screen) it draws nothing, and its
+  // picture is neither asked for nor kept.
+  if (target.x >= static_cast<float>(queue.width()) || target.x + target.w <= 0 ||
+      target.y >= static_cast<float>(queue.height()) || target.y + target.h <= 0) {
+    return;
+  }
   const SDL_Color tint = ToSdlColor(item.color);
   if (!item.sprite) {
     queue.Fill(tint, SDL_BLENDMODE_BLEND, target);
@@ -39,7 +45,8 @@ void UIPainter::DrawImage(const UIDrawItem& item, const SDL_FRect& target,
   const bool unscaled = std::abs(target.w - static_cast<float>(sized.width)) < 1.0f &&
                         std::abs(target.h - static_cast<float>(sized.height)) < 1.0f;
   if (!unscaled || !IsPlain(sized.mod)) {
-    const TextureUse use = unscaled ? TextureUse::Stretch : StretchUse(queue, sized, target);
+    TextureUse use = unscaled ? TextureUse::Stretch : StretchUse(queue, sized, target);
+    if (use == TextureUse::Stretch) use = TextureUse::Fit;
     sized = textures_.Get(folder, item.sprite->file, width, height, tint, use);
   }
   if (unscaled) {

@@ -24,6 +24,8 @@ mergeInto(LibraryManager.library, {
     if (!rrBack.listening) {
       rrBack.listening = true;
       window.addEventListener('popstate', rrBack.onPop);
+      // A reload keeps the entry it stood on: it is still the page's own.
+      rrBack.pushed = Boolean(history.state && history.state.rabbitRoad);
     }
     if (open && !rrBack.pushed && !rrBack.taking) {
       history.pushState({ rabbitRoad: 'open' }, '');

@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
     audioReady: null,
     audioStarted: null,
     buffers: {},
+    // The first sound asked for, settled once it is decoded (in the other form, if need be) or
+    // known to be missing: from then on the page knows which form of the sounds it plays.
+    firstClip: null,
     channels: [],
     // The font size and lines of the last text laid out, for the page's tests.
     lastLayout: null,
@@ -309,6 +312,11 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Settles once the form of the sounds is known: at once when no sound was asked for.
+    soundFormKnown: function () {
+      return rrWeb.firstClip ? rrWeb.firstClip.then(function () {}) : Promise.resolve();
+    },
+
     // Every start and stop of a sound eases in or out over a few milliseconds: a wave cut
     // mid-swing clicks.
     rampSeconds: 0.005,
@@ -471,10 +479,12 @@ mergeInto(LibraryManager.library, {
     channel.volume = volume;
     var serial = ++channel.serial;
     var context = null;
-    rrWeb.audioReady.then(function (started) {
+    var fetched = rrWeb.audioReady.then(function (started) {
       context = started;
       return context ? rrWeb.buffer(context, clip) : null;
-    }).then(function (decoded) {
+    });
+    if (!rrWeb.firstClip) rrWeb.firstClip = fetched;
+    fetched.then(function (decoded) {
       // A later play or stop on this channel has taken over while the clip was on its way.
       if (serial !== channel.serial) return;
       var buffer = decoded && decoded.buffer;
@@ -594,7 +604,7 @@ mergeInto(LibraryManager.library, {
       // What the first screen did not need starts once it is on the screen.
       rrWeb.timeOnScreen('firstFrameMs', function () {
         rrWeb.context();
-        if (Module['afterFirstFrame']) Module['afterFirstFrame']();
+        if (Module['afterFirstFrame']) Module['afterFirstFrame'](rrWeb.soundFormKnown());
       });
     }
     if (picturesPending === 0 && !rrWeb.timed['firstWholeFrameMs']) {

@@ -48,10 +48,11 @@ function keepConsole() {
 }
 
 // The page served with `scripts` (functions, run in order before anything of the page's own)
-// at the top of its head; `options` go to the page's server (its leaderboard and service).
-export function startPhoneServer(scripts = [], options = {}) {
+// at the top of its head; `options` go to the page's server (its leaderboard and service), and
+// `folder`, if given, is served instead of the built game.
+export function startPhoneServer(scripts = [], { folder = webFolder, ...options } = {}) {
   const source = [keepConsole, ...scripts].map((script) => `(${script})();`).join('\n');
-  return serve(webFolder, { ...options, pageHead: `<script>${source}</script>` });
+  return serve(folder, { ...options, pageHead: `<script>${source}</script>` });
 }
 
 const PHONE = { width: 390, height: 844, scale: 3 };
