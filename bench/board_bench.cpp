@@ -25,6 +25,7 @@
 #include "board_server.h"
 #include "game_signer.h"
 #include "key_files.h"
+#include "loopback_callers.h"
 #include "recorded_runs.h"
 #include "redis_process.h"
 #include "rules/run_record.h"
@@ -124,9 +125,7 @@ struct Bench {
   }
 
   std::unique_ptr<httplib::SSLClient> Client(int port) const {
-    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-    client->set_ca_cert_path((folder + "/ca.pem").c_str());
-    client->enable_server_certificate_verification(true);
+    auto client = board::CheckingClient(port, folder + "/ca.pem");
     client->set_keep_alive(true);
     // A POST's head and body go in two writes; without this the body waits for an ACK.
     client->set_tcp_nodelay(true);

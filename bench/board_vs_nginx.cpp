@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -34,6 +33,7 @@
 
 #include "game_signer.h"
 #include "key_files.h"
+#include "loopback_callers.h"
 #include "query_text.h"
 #include "redis_process.h"
 #include "score_message.h"
@@ -175,13 +175,9 @@ int WaitForPortFile(const std::string& path) {
 // A normal caller's latencies in milliseconds: sorted.
 std::vector<double> Caller(int port, const std::string& ca, int requests, bool keepAlive) {
   std::vector<double> latencies;
-  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
+  auto client = board::CheckingClient(port, ca);
   for (int i = 0; i < requests; ++i) {
-    if (!keepAlive) {
-      client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-    }
-    client->set_ca_cert_path(ca.c_str());
-    client->enable_server_certificate_verification(true);
+    if (!keepAlive) client = board::CheckingClient(port, ca);
     client->set_keep_alive(keepAlive);
     const auto start = Clock::now();
     const auto answer = client->Get("/leaderboard?i=rabbitroad&r=global");
@@ -262,18 +258,16 @@ int main(int argc, char** argv) {
         "rabbitroad:" + std::to_string(i) + ":Player " + std::to_string(i % 200) + ":US:" + device;
     submissions.push_back(board::SubmitTarget(message, signer->Sign(message)));
   }
-  httplib::SSLClient filler("127.0.0.1", port);
-  filler.set_ca_cert_path(ca.c_str());
-  filler.enable_server_certificate_verification(true);
+  const auto filler = board::CheckingClient(port, ca);
   for (int i = 0; i < 100; ++i) {
-    const auto answer = filler.Get(submissions[static_cast<size_t>(i)].c_str());
+    const auto answer = filler->Get(submissions[static_cast<size_t>(i)].c_str());
     if (!answer || answer->status != 200) Fail("the board could not be filled");
   }
-  const auto answer = filler.Get("/leaderboard?i=rabbitroad&r=global");
+  const auto answer = filler->Get("/leaderboard?i=rabbitroad&r=global");
   if (!answer || answer->status != 200) Fail("no board");
   fs::create_directory(folder + "/www");
   std::ofstream(folder + "/www/leaderboard", std::ios::binary) << answer->body;
-  filler.stop();
+  filler->stop();
 
   // nginx with the same certificate, as many workers as the service has loops.
   const int nginxPort = board::FreeLoopbackPort();
@@ -293,9 +287,7 @@ int main(int argc, char** argv) {
       << "/www;\n      default_type \"application/json; charset=utf-8\";\n    }\n  }\n}\n";
   const pid_t nginx = Spawn({"nginx", "-p", folder, "-c", folder + "/nginx.conf"});
   for (int i = 0; i < 200; ++i) {
-    httplib::SSLClient probe("127.0.0.1", nginxPort);
-    probe.enable_server_certificate_verification(false);
-    const auto got = probe.Get("/leaderboard");
+    const auto got = board::CheckingClient(nginxPort, ca)->Get("/leaderboard");
     if (got && got->status == 200) {
       if (got->body != answer->body) Fail("nginx does not serve the same bytes");
       break;
@@ -373,33 +365,17 @@ int main(int argc, char** argv) {
 
   // The crowd: half only connect, half trickle a TLS hello a byte every 2 s.
   const double residentAlone = ResidentMegabytes(service);
-  std::vector<int> sockets;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  auto slow = std::make_unique<board::SlowCrowd>();
   for (int i = 0; i < crowd; ++i) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (socket < 0 || connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (!slow->Join("127.0.0.1", port)) {
       Fail("the crowd could not connect (" + std::to_string(i) + ")");
     }
-    sockets.push_back(socket);
   }
-  std::atomic<bool> done = false;
-  std::thread trickle([&] {
-    const char hello[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03";
-    for (size_t at = 0; !done && hello[at]; ++at) {
-      for (size_t i = 0; i < sockets.size(); i += 2) send(sockets[i], hello + at, 1, MSG_NOSIGNAL);
-      for (int wait = 0; wait < 20 && !done; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-  });
+  slow->StartTrickling();
   const auto fresh = Caller(port, ca, 20 * seconds, false);
   const auto kept = Caller(port, ca, 200 * seconds, true);
   const double residentCrowded = ResidentMegabytes(service);
-  done = true;
-  trickle.join();
+  slow->StopTrickling();
   std::printf("\na normal caller beside %d connections that trickle or sit idle:\n", crowd);
   std::printf("  service memory: %.0f MB before the crowd, %.0f MB beside it (%.1f KB each)\n",
               residentAlone, residentCrowded,
@@ -408,7 +384,7 @@ int main(int argc, char** argv) {
               Percentile(fresh, 0.5), Percentile(fresh, 0.99), fresh.back(), fresh.size());
   std::printf("  keep-alive:            p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu requests)\n",
               Percentile(kept, 0.5), Percentile(kept, 0.99), kept.back(), kept.size());
-  for (const int socket : sockets) close(socket);
+  slow.reset();
 
   Stop(service);
   std::error_code ignored;

@@ -175,6 +175,10 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
         net::buffer(hello_.data() + had, want),
         [self = this->shared_from_this(), had](const error_code& error, size_t read) {
           self->hello_.resize(had + read);
+          if (self->timedOut_) {
+            self->Drop("slow handshake", "its TLS hello came too slowly");
+            return self->Close();
+          }
           if (error || self->closed_) return self->Close();
           self->AwaitHello();
         });
@@ -199,9 +203,28 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     stream_.emplace(HelloSocket(std::move(socket_), std::move(hello_)), *shared_.tls);
     stream_->async_handshake(ssl::stream_base::server,
                              [self = this->shared_from_this()](const error_code& error) {
-                               if (error) return self->Close();
+                               if (error) {
+                                 self->HandshakeFailed(error);
+                                 return self->Close();
+                               }
                                self->ReadHead();
                              });
+  }
+
+  // A client that hangs up is no fault of its own; one that is too slow, or speaks no TLS the
+  // service takes (plain HTTP to the HTTPS port, an old version), is what an operator needs to
+  // hear of.
+  void HandshakeFailed(const error_code& error) {
+    if (timedOut_) return Drop("slow handshake", "its TLS handshake came too slowly");
+    if (error == net::error::eof || error == ssl::error::stream_truncated) return;
+    Drop("failed handshake", "its TLS handshake failed (" + error.message() + ")");
+  }
+
+  // One line for a connection ended for its client's fault: the address and the reason, never
+  // what it sent (a request's target carries a signed score). One line a connection, and a
+  // flood of one kind is summed up by the log.
+  void Drop(const char* kind, const std::string& why) {
+    LogLine(kind, "dropped a connection from " + peer_ + ": " + why);
   }
 
   tcp::socket& Socket() {
@@ -352,7 +375,13 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     });
   }
 
-  void Refuse(int status, const char* why) { Send({status, std::string(why) + "\n"}, false); }
+  // The answer closes the connection, so a client hears of its fault once, and the log says so
+  // once: its address, the status and the reason, never what it sent.
+  void Refuse(int status, const char* why) {
+    LogLine("refused " + std::to_string(status),
+            "refused a request from " + peer_ + " with " + std::to_string(status) + ": " + why);
+    Send({status, std::string(why) + "\n"}, false);
+  }
 
   void Send(Reply&& reply, bool keepAlive) {
     response_ = {};

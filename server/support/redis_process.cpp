@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -18,11 +19,15 @@ namespace board {
 
 namespace {
 
+// Whether a server on the port answers PING within a fifth of a second. The connection's own
+// limit covers only the connect: without a limit on the answer too, a port that another program
+// took first (one that accepts and says nothing, as an HTTPS server waiting for a hello does)
+// would hold the caller for good.
 bool Answers(int port) {
   const timeval timeout{0, 200000};
   redisContext* context = redisConnectWithTimeout("127.0.0.1", port, timeout);
   bool ready = false;
-  if (context && !context->err) {
+  if (context && !context->err && redisSetTimeout(context, timeout) == REDIS_OK) {
     auto* reply = static_cast<redisReply*>(redisCommand(context, "PING"));
     ready = reply && reply->type == REDIS_REPLY_STATUS;
     freeReplyObject(reply);
@@ -149,8 +154,18 @@ void RedisProcess::StopWith(int signal) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
+  // A killed process is gone once the system has closed its files; on a disk loaded by others
+  // that can take a while, but a test never waits on it for good.
   kill(pid_, SIGKILL);
-  waitpid(pid_, &status, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(pid_, &status, WNOHANG) != pid_) {
+    if (std::chrono::steady_clock::now() > end) {
+      std::fprintf(stderr, "redis-server %d did not end within 60 s of SIGKILL; see %s\n", pid_,
+                   configFile_.c_str());
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   pid_ = -1;
 }
 

@@ -1,16 +1,19 @@
 #include "board_fixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "key_files.h"
+#include "loopback_callers.h"
 
 extern char** environ;
 
@@ -26,6 +29,61 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
   std::error_code ignored;
   if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+LogCapture::LogCapture(const std::string& file) : file_(file) {
+  std::fflush(stderr);
+  const int into = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (into < 0) return;
+  saved_ = dup(STDERR_FILENO);
+  dup2(into, STDERR_FILENO);
+  close(into);
+}
+
+LogCapture::~LogCapture() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
+  for (const std::string& line : Lines())
+    std::fprintf(stderr, "rabbit-road-board: %s\n", line.c_str());
+}
+
+std::vector<std::string> LogCapture::Lines() const {
+  constexpr std::string_view kService = "rabbit-road-board: ";
+  std::vector<std::string> lines;
+  std::ifstream text(file_);
+  for (std::string line; std::getline(text, line);) {
+    if (line.rfind(kService, 0) == 0) lines.push_back(line.substr(kService.size()));
+  }
+  return lines;
+}
+
+bool LogCapture::WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
+                         double seconds) const {
+  const auto end = std::chrono::steady_clock::now() +
+                   std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  while (!done(Lines())) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+int TimesLogged(const std::vector<std::string>& lines, const std::string& line) {
+  int times = 0;
+  for (const std::string& logged : lines) {
+    if (logged == line) {
+      ++times;
+      continue;
+    }
+    const std::string like = " like: " + line;
+    if (logged.size() > like.size() && logged.ends_with(like) &&
+        logged.find(" more in the last ") != std::string::npos) {
+      times += std::atoi(logged.c_str());
+    }
+  }
+  return times;
 }
 
 void WriteKeysAndCertificate(const std::string& folder) {
@@ -141,9 +199,10 @@ pid_t BoardFixture::SpawnService() {
 }
 
 std::unique_ptr<httplib::SSLClient> BoardFixture::NewClientFor(int port) const {
-  auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
-  client->set_ca_cert_path((folder_.path() + "/ca.pem").c_str());
-  client->enable_server_certificate_verification(true);
+  auto client = CheckingClient(port, folder_.path() + "/ca.pem");
+  // Bounds for a slow machine, each well inside the test's own time: the connection with its
+  // TLS handshake (300 s by default), then each answer.
+  client->set_connection_timeout(30, 0);
   client->set_read_timeout(30, 0);
   return client;
 }

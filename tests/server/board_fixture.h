@@ -5,9 +5,11 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "board_server.h"
 #include "board_settings.h"
@@ -26,6 +28,28 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// The service's log while this lives: what goes to stderr is kept in a file (the service in
+// this process writes its lines there) and written out to the real stderr as well when it goes,
+// so that nothing is lost from the test's output.
+class LogCapture {
+ public:
+  explicit LogCapture(const std::string& file);
+  ~LogCapture();
+  // The lines so far, each without the service's "rabbit-road-board: " in front.
+  std::vector<std::string> Lines() const;
+  // Waits up to seconds for the lines to satisfy done; false when they never did.
+  bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& done,
+               double seconds) const;
+
+ private:
+  std::string file_;
+  int saved_ = -1;
+};
+
+// How many times the log tells of this line: once for each time it stands whole, and as many as
+// a summary of its kind counts ("N more in the last … like: LINE").
+int TimesLogged(const std::vector<std::string>& lines, const std::string& line);
 
 // A folder with a fresh key pair and local certificate, made once per test binary and copied
 // into each test's folder: making a 2048-bit key takes a while under the memory checker.

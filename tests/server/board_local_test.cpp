@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "board_fixture.h"
+#include "loopback_callers.h"
 #include "recorded_runs.h"
 #include "rules/run_record.h"
 
@@ -94,10 +95,7 @@ class BoardLocal : public testing::Test {
   std::unique_ptr<httplib::SSLClient> ClientFor(const nlohmann::json& settings) {
     const std::string url = settings["uriEndpoint"];
     EXPECT_EQ(0u, url.find("https://127.0.0.1:"));
-    auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", std::stoi(url.substr(18)));
-    client->set_ca_cert_path(settings["caFile"].get<std::string>().c_str());
-    client->enable_server_certificate_verification(true);
-    return client;
+    return CheckingClient(std::stoi(url.substr(18)), settings["caFile"].get<std::string>());
   }
 
   void SetUp() override { WriteStandInGame(folder_.path()); }

@@ -266,7 +266,14 @@ TEST_P(RedisFailover, ASubmissionNoReplicaConfirmsIsRefused) {
   settings().redis.waitReplicas = 1;
   settings().redis.waitMilliseconds = 200;
   StartService();
-  EXPECT_EQ(503, Submit(10, "Alone", "SE", DeviceId(1)));
+  // Every wait here has its bound (the client's for each answer, the start of each Redis, the
+  // loop below), so a service or server that stops answering fails the test with its reason.
+  const auto heard = [](int status) {
+    return status == -1 ? std::string("no answer within the client's 30 s")
+                        : "the service answered " + std::to_string(status);
+  };
+  const int alone = Submit(10, "Alone", "SE", DeviceId(1));
+  EXPECT_EQ(503, alone) << heard(alone);
 
   auto replica = StartIn("replica", [&](const std::string& folder, std::string& error) {
     return RedisProcess::StartReplica(folder, primary->port(), error);
@@ -275,7 +282,7 @@ TEST_P(RedisFailover, ASubmissionNoReplicaConfirmsIsRefused) {
   int status = -1;
   ASSERT_TRUE(WaitFor([&] { return (status = Submit(11, "Paired", "SE", DeviceId(1))) == 200; },
                       std::chrono::seconds(60)))
-      << status;
+      << "no submission was taken within 60 s of the replica's start; last, " << heard(status);
   EXPECT_EQ(11, Board("se")[DeviceId(1)]["score"]);
 }
 

@@ -1,7 +1,5 @@
 #include "raw_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,24 +23,6 @@ Clock::time_point After(double seconds) {
 }
 
 }  // namespace
-
-int ConnectFrom(const std::string& from, int port) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (socket < 0) return -1;
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-  sockaddr_in service{};
-  service.sin_family = AF_INET;
-  service.sin_port = htons(static_cast<uint16_t>(port));
-  service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-      ::connect(socket, reinterpret_cast<sockaddr*>(&service), sizeof service) != 0) {
-    ::close(socket);
-    return -1;
-  }
-  return socket;
-}
 
 bool ClosedByPeer(int socket, double seconds, std::string* received) {
   const auto end = After(seconds);

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "loopback_callers.h"
+
 namespace board {
 
-// A TCP connection to 127.0.0.1:port from a chosen loopback address (127.0.0.2 and on are
-// other callers to the service), driven byte by byte: what a slow or hostile client does.
-// Gives -1 when the connection cannot be made.
-int ConnectFrom(const std::string& from, int port);
 // Waits up to seconds for the peer to close; true once it has (bytes it sends first go to
 // received, when given).
 bool ClosedByPeer(int socket, double seconds, std::string* received = nullptr);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -133,6 +134,7 @@ TEST_P(HttpLimits, DeadlinesDropSlowAndIdleClients) {
   settings().limits.bodyTimeoutSeconds = 2;
   settings().limits.idleTimeoutSeconds = 2;
   settings().limits.maxBodyBytes = 64;
+  const LogCapture log(folder_.path() + "/service.log");
   StartService();
 
   // Only connects; sends a TLS record header and then a byte now and then.
@@ -174,27 +176,87 @@ TEST_P(HttpLimits, DeadlinesDropSlowAndIdleClients) {
   close(trickling);
 
   EXPECT_EQ("{}", Board("global").dump()) << "nothing of the slow submission is stored";
+
+  // Each client dropped for its slowness is told of once, by its address and what was late,
+  // whether in a line of its own or in the summary of a flood of its kind; nothing it sent is.
+  const std::string told[] = {
+      "dropped a connection from 127.0.0.2: its TLS hello came too slowly",
+      "dropped a connection from 127.0.0.3: its TLS hello came too slowly",
+      "refused a request from 127.0.0.1 with 408: the request came too slowly",
+      "refused a request from 127.0.0.1 with 408: the body came too slowly",
+  };
+  const bool allTold = log.WaitFor(
+      [&](const std::vector<std::string>& lines) {
+        return std::ranges::all_of(
+            told, [&](const std::string& line) { return TimesLogged(lines, line) == 1; });
+      },
+      30);
+  const auto lines = log.Lines();
+  EXPECT_TRUE(allTold) << testing::PrintToString(lines);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(std::string::npos, line.find("submit")) << line;
+    EXPECT_EQ(std::string::npos, line.find("m=")) << line;
+  }
 }
 
 // Bodies over the cap and heads too large are refused as such, and the connection closes. A
 // submission's body carries a run record, so its cap is the record's (and a byte, so that the
-// record's reader can say what is wrong with one a byte too long).
+// record's reader can say what is wrong with one a byte too long). The log tells of each
+// refusal once, with the reason and not the request; and of a client that speaks no TLS.
 TEST_P(HttpLimits, OversizedRequestsAreRefused) {
   settings().limits.maxBodyBytes = 64;
+  const LogCapture log(folder_.path() + "/service.log");
   StartService();
-  const std::pair<std::string, int> cases[] = {
-      {Request("POST", "/country", "Content-Length: 65\r\n") + std::string(65, 'x'), 413},
-      {Request("POST", "/submit", "Content-Length: 1048578\r\n"), 413},
-      {Request("POST", "/submit", "Transfer-Encoding: chunked\r\n") + "100002\r\n", 413},
-      {Request("GET", "/country", "X-Padding: " + std::string(9000, 'p') + "\r\n"), 431},
-      {"NOT HTTP AT ALL\r\n\r\n", 400},
+  struct Case {
+    std::string request;
+    int status;
+    std::string reason;
   };
-  for (const auto& [request, status] : cases) {
+  const Case cases[] = {
+      {Request("POST", "/country", "Content-Length: 65\r\n") + std::string(65, 'x'), 413,
+       "the request body is too large"},
+      {Request("POST", "/submit", "Content-Length: 1048578\r\n"), 413,
+       "the request body is too large"},
+      {Request("POST", "/submit", "Transfer-Encoding: chunked\r\n") + "100002\r\n", 413,
+       "the request body is too large"},
+      {Request("GET", "/country", "X-Padding: " + std::string(9000, 'p') + "\r\n"), 431,
+       "the request head is too large"},
+      {"NOT HTTP AT ALL\r\n\r\n", 400, "malformed request"},
+  };
+  std::map<std::string, int> told;
+  for (const auto& [request, status, reason] : cases) {
     RawTls tls(port_, Ca());
     ASSERT_TRUE(tls.Send(request)) << status;
     std::string heard;
     EXPECT_TRUE(tls.ReadUntilClosed(heard)) << status;
     EXPECT_EQ(0u, heard.find("HTTP/1.1 " + std::to_string(status))) << heard;
+    ++told["refused a request from 127.0.0.1 with " + std::to_string(status) + ": " + reason];
+  }
+  const int plain = ConnectFrom("127.0.0.2", port_);
+  ASSERT_GE(plain, 0);
+  const std::string request = Request("GET", "/country");
+  ASSERT_EQ(static_cast<ssize_t>(request.size()),
+            send(plain, request.data(), request.size(), MSG_NOSIGNAL));
+  EXPECT_TRUE(ClosedByPeer(plain, 30)) << "plain HTTP to the HTTPS port";
+  close(plain);
+
+  const auto toldOfPlain = [](const std::string& line) {
+    return line.rfind("dropped a connection from 127.0.0.2: its TLS handshake failed (", 0) == 0;
+  };
+  const bool allTold = log.WaitFor(
+      [&](const std::vector<std::string>& lines) {
+        return std::ranges::any_of(lines, toldOfPlain) &&
+               std::ranges::all_of(told, [&](const auto& line) {
+                 return TimesLogged(lines, line.first) == line.second;
+               });
+      },
+      30);
+  const auto lines = log.Lines();
+  EXPECT_TRUE(allTold) << testing::PrintToString(lines);
+  for (const std::string& line : lines) {
+    for (const char* sent : {"xxxx", "X-Padding", "pppp", "NOT HTTP", "/country", "/submit"}) {
+      EXPECT_EQ(std::string::npos, line.find(sent)) << line;
+    }
   }
 }
 
@@ -271,23 +333,9 @@ TEST_P(HttpLimits, ACrowdOfSlowConnectionsLeavesANormalCallersAnswersRight) {
   const pid_t service = SpawnService();
   ASSERT_GT(service, 0);
 
-  std::vector<int> sockets;
-  for (int i = 0; i < crowd && HasFailure() == false; ++i) {
-    const int socket = ConnectFrom("127.0.0.2", port_);
-    ASSERT_GE(socket, 0) << "connection " << i;
-    sockets.push_back(socket);
-  }
-  std::atomic<bool> done = false;
-  std::thread trickle([&] {
-    // Every other one sends a byte of a TLS hello every 2 s, the rest stay silent.
-    const char hello[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03";
-    for (size_t at = 0; !done && hello[at]; ++at) {
-      for (size_t i = 0; i < sockets.size(); i += 2) send(sockets[i], hello + at, 1, MSG_NOSIGNAL);
-      for (int wait = 0; wait < 20 && !done; ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-    }
-  });
+  auto slow = std::make_unique<SlowCrowd>();
+  for (int i = 0; i < crowd; ++i) ASSERT_TRUE(slow->Join("127.0.0.2", port_)) << "connection " << i;
+  slow->StartTrickling();
   std::vector<std::unique_ptr<httplib::SSLClient>> idle;
   for (int i = 0; i < 50; ++i) {
     idle.push_back(NewClient());
@@ -303,10 +351,11 @@ TEST_P(HttpLimits, ACrowdOfSlowConnectionsLeavesANormalCallersAnswersRight) {
   EXPECT_EQ(20u, Board("global").size());
   std::printf("a crowd of %d connections stood beside the caller\n", crowd);
 
-  done = true;
-  trickle.join();
-  for (const int socket : sockets) EXPECT_FALSE(ClosedByPeer(socket, 0)) << "the crowd was kept";
-  for (const int socket : sockets) close(socket);
+  slow->StopTrickling();
+  for (const int socket : slow->sockets()) {
+    EXPECT_FALSE(ClosedByPeer(socket, 0)) << "the crowd was kept";
+  }
+  slow.reset();
   idle.clear();
   client_.reset();
   kill(service, SIGTERM);
