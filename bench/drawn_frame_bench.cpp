@@ -18,8 +18,10 @@
 // window kept what stayed the same).
 //
 // DrawnHome/S/W times kHomeFrames frames of the "Home" scene of a player with a best of
-// 180 once every carrot of the pile sleeps (settling it is not timed), pass after pass on the
-// same scene.
+// 180 once every carrot of the pile sleeps (settling it is not timed). Each pass opens the scene
+// afresh with the same seed, so every pass shows the frames the recording holds: the rabbit
+// blinks and the sparkles twinkle at random moments, and a later pass on the same scene would
+// time frames the bare program never draws.
 //
 // VsyncedWindowCpu/S plays the session's first kSessionFrames frames once in a window at scale S
 // with vsync on, as a player sees them: cpu_ms is the process's user + system time per frame,
@@ -260,22 +262,21 @@ void DrawnHome(benchmark::State& state) {
   auto backend = OpenFor(state, scale, inWindow);
   if (!backend) return;
   bench_support::TimedBackend timed(backend->sdl);
-  auto run = std::make_unique<bench_support::HomeRun>(timed);
-  if (!run->SettlePile()) {
-    state.SkipWithError("the pile never came to rest");
-    return;
-  }
-  const auto pass = [&] {
+  // A fresh scene settled untimed, then its frames at rest; nothing when the pile never rests.
+  const auto pass = [&](Recording* recording) -> std::optional<PassTimes> {
+    bench_support::HomeRun run(timed);
+    if (!run.SettlePile()) return std::nullopt;
+    if (recording) recording->Begin();
     PassTimes times;
     for (int frame = 0; frame < kHomeFrames; ++frame) {
       const double presentBefore = timed.seconds;
       const auto start = std::chrono::steady_clock::now();
-      run->Step();
+      run.Step();
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       times.seconds += seconds;
       times.present += timed.seconds - presentBefore;
-      times.drawn += DrawnShare(backend->sdl, run->world);
+      times.drawn += DrawnShare(backend->sdl, run.world);
       times.frames.push_back(seconds);
     }
     return times;
@@ -283,16 +284,21 @@ void DrawnHome(benchmark::State& state) {
   static std::set<std::string> recorded;
   const std::string name = "home" + ReplaySuffix(scale, inWindow) + ".replay";
   Recording recording(*backend, sdl_call_recorder::enabled() && recorded.insert(name).second);
-  recording.Begin();
-  pass();
+  if (!pass(&recording)) {
+    state.SkipWithError("the pile never came to rest");
+    return;
+  }
   recording.End(name);
   PassTimes total;
   for (auto _ : state) {
-    const PassTimes times = pass();
-    state.SetIterationTime(times.seconds);
-    total.Add(times);
+    const std::optional<PassTimes> times = pass(nullptr);
+    if (!times) {
+      state.SkipWithError("the pile never came to rest");
+      return;
+    }
+    state.SetIterationTime(times->seconds);
+    total.Add(*times);
   }
-  run.reset();
   backend.reset();
   SetCounters(state, total);
 }

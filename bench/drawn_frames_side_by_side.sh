@@ -3,7 +3,7 @@
 # fastest way it can, run after run in turns: level 10's play and the home screen at rest, at
 # 390×844 and 1170×2532, offscreen with the software renderer and (under Xvfb) in a window with
 # the accelerated renderer; then CPU per frame in a vsynced 1170×2532 window. Ends with a table
-# of median frame times: game, bare, and game / bare.
+# of frame times, the median of the runs' medians and of their means: game, bare, game / bare.
 #
 #   bench/drawn_frames_side_by_side.sh [BUILD_FOLDER [ROUNDS]]   (default build/release, 3)
 set -euo pipefail
@@ -31,21 +31,26 @@ run_case() {
     wrap=("${display[@]}" env SDL_VIDEODRIVER=x11)
     bare_flags=(--window)
   fi
-  local games=() bares=()
+  local games=() bares=() gameMeans=() bareMeans=()
   for ((round = 0; round < rounds; ++round)); do
     local out
     out="$("${wrap[@]}" RR_DRAW_REPLAY_DIR="$replays" "$game" --benchmark_filter="$filter" 2>&1)"
     echo "$out" | grep -E "^(Drawn|Vsynced)" || true
     games+=("$(echo "$out" | grep -o 'median_ms=[0-9.e+-]*' | head -1 | cut -d= -f2 || true)")
+    gameMeans+=("$(echo "$out" | grep -o 'frame_ms=[0-9.e+-]*' | head -1 | cut -d= -f2 || true)")
     out="$("${wrap[@]}" "$bare" --replay "$replays/$replay" "${bare_flags[@]}" 2>&1)"
     echo "$out"
     bares+=("$(echo "$out" | grep -o 'median [0-9.]*' | head -1 | cut -d' ' -f2 || true)")
+    bareMeans+=("$(echo "$out" | grep -o 'mean [0-9.]*' | head -1 | cut -d' ' -f2 || true)")
   done
-  local g b
+  local g b gm bm
   g="$(printf '%s\n' "${games[@]}" | median)"
   b="$(printf '%s\n' "${bares[@]}" | median)"
-  rows+=("$(awk -v n="$name" -v g="$g" -v b="$b" \
-    'BEGIN {printf "| %-34s | %8.3f | %8.3f | %5.2f× |", n, g, b, (b > 0 ? g / b : 0)}')")
+  gm="$(printf '%s\n' "${gameMeans[@]}" | median)"
+  bm="$(printf '%s\n' "${bareMeans[@]}" | median)"
+  rows+=("$(awk -v n="$name" -v g="$g" -v b="$b" -v gm="$gm" -v bm="$bm" \
+    'BEGIN {printf "| %-34s | %8.3f | %8.3f | %6.2f× | %8.3f | %8.3f | %6.2f× |", n, g, b,
+            (b > 0 ? g / b : 0), gm, bm, (bm > 0 ? gm / bm : 0)}')")
 }
 
 for window in 0 1; do
@@ -67,7 +72,8 @@ echo "== CPU per frame in a vsynced 1170×2532 window (Xvfb), 600 frames"
   --window --vsync
 
 echo
-echo "Median frame, ms ($rounds runs each, the median of their medians)"
-echo "| picture                            |     game |     bare | ratio  |"
-echo "| ---------------------------------- | -------- | -------- | ------ |"
+echo "Frame, ms ($rounds runs each: the median of their medians, then of their means)"
+echo "| picture                            |   game   |   bare   | ratio   |   game   |   bare   | ratio   |"
+echo "|                                    |  median  |  median  |         |   mean   |   mean   |         |"
+echo "| ---------------------------------- | -------- | -------- | ------- | -------- | -------- | ------- |"
 printf '%s\n' "${rows[@]}"

@@ -124,9 +124,13 @@ class HomeRun {
 
   void Step() { engine::RunFrame(world, backend_); }
   std::size_t Awake() { return world.physics().AwakeBodyCount(); }
-  // Steps until every carrot sleeps, at most a minute of frames; false if they never do.
+  // Steps until every carrot sleeps, at most a minute of game time; false if they never do. In
+  // a window a frame stands for the real time it took, so a count of frames would not do.
   bool SettlePile() {
-    for (int i = 0; i < 60 * 60 && Awake() > 0; ++i) Step();
+    const double until = world.clock().time + 60;
+    for (int frame = 0; frame < 1'000'000 && world.clock().time < until && Awake() > 0; ++frame) {
+      Step();
+    }
     return Awake() == 0;
   }
 

@@ -1,5 +1,6 @@
 // The physics module: where in the frame it steps, the fixed step it keeps whatever the frame
 // length, bodies that follow a transform moved by game code, and rest that costs nothing.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,95 @@ TEST(PhysicsTest, ABoxDroppedOnAFloorComesToRestAsleepAndIsNoLongerWritten) {
   // Resting on the floor's top (-0.5), its centre a half side above.
   EXPECT_NEAR(box.transform().position().y, -0.25f, 0.02f);
   EXPECT_NEAR(box.transform().rotation().AngleZ(), 0, 0.5f);
+}
+
+// A pile of boxes between two walls on a floor, as the home screen's carrots lie.
+struct Pile {
+  explicit Pile(bool skipAtRest) {
+    tw.world.physics().SetSkipStepsAtRest(skipAtRest);
+    AddBox(tw, "Floor", BodyType::Static, {0, -1, 0}, {6, 1});
+    AddBox(tw, "Left", BodyType::Static, {-3, 4, 0}, {0.5f, 10});
+    AddBox(tw, "Right", BodyType::Static, {3, 4, 0}, {0.5f, 10});
+    for (int i = 0; i < 40; ++i) {
+      const float x =
+          -2.2f + 0.45f * static_cast<float>(i % 10) + 0.1f * static_cast<float>(i / 10);
+      boxes.push_back(&AddBox(tw, "Box", BodyType::Dynamic,
+                              {x, 0.5f + 0.6f * static_cast<float>(i / 10), 0}, {0.4f, 0.3f}));
+      auto* body = boxes.back()->GetComponent<PhysicsBody>();
+      body->linearDamping = 0.5f;
+      body->angularDamping = 0.5f;
+    }
+  }
+  // Frames until every box sleeps, at most `most`.
+  int Settle(int most) {
+    int frames = 0;
+    do {
+      tw.Step();
+    } while (++frames < most && tw.world.physics().AwakeBodyCount() > 0);
+    return frames;
+  }
+
+  TestWorld tw;
+  std::vector<GameObject*> boxes;
+};
+
+TEST(PhysicsTest, APileAtRestIsNotSteppedAndWakesAndSettlesAsIfItHadBeen) {
+  struct Case {
+    const char* what;
+    std::function<void(Pile&)> touch;
+  };
+  const Case cases[] = {
+      {"a box dropped on it",
+       [](Pile& pile) {
+         pile.boxes.push_back(
+             &AddBox(pile.tw, "Dropped", BodyType::Dynamic, {0.3f, 6, 0}, {0.4f, 0.3f}));
+       }},
+      {"a box moved by game code",
+       [](Pile& pile) {
+         pile.boxes[35]->transform().SetPosition({-1, 5, 0});
+       }},
+      {"a box taken away",
+       [](Pile& pile) {
+         pile.tw.world.Destroy(*pile.boxes[3]);
+         pile.boxes.erase(pile.boxes.begin() + 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pile skipping(true);
+    Pile stepping(false);
+    const int frames = skipping.Settle(60 * 60);
+    ASSERT_EQ(stepping.Settle(60 * 60), frames);
+    ASSERT_EQ(skipping.tw.world.physics().AwakeBodyCount(), 0u) << "the pile never came to rest";
+
+    // At rest the steps are counted, not run.
+    const std::uint64_t simulated = skipping.tw.world.physics().simulatedStepCount();
+    skipping.tw.Step(120);
+    stepping.tw.Step(120);
+    EXPECT_EQ(skipping.tw.world.physics().simulatedStepCount(), simulated);
+    EXPECT_EQ(skipping.tw.world.physics().stepCount(), stepping.tw.world.physics().stepCount());
+
+    c.touch(skipping);
+    c.touch(stepping);
+    skipping.tw.Step();
+    EXPECT_GT(skipping.tw.world.physics().AwakeBodyCount(), 0u) << "the pile did not wake";
+    stepping.tw.Step();
+    EXPECT_EQ(skipping.Settle(60 * 60), stepping.Settle(60 * 60));
+    EXPECT_EQ(skipping.tw.world.physics().AwakeBodyCount(), 0u);
+    skipping.tw.Step(60);
+    stepping.tw.Step(60);
+    // The same pile, to the last bit.
+    ASSERT_EQ(skipping.boxes.size(), stepping.boxes.size());
+    for (std::size_t i = 0; i < skipping.boxes.size(); ++i) {
+      const engine::Vec3 a = skipping.boxes[i]->transform().position();
+      const engine::Vec3 b = stepping.boxes[i]->transform().position();
+      EXPECT_EQ(a.x, b.x) << "box " << i;
+      EXPECT_EQ(a.y, b.y) << "box " << i;
+      EXPECT_EQ(skipping.boxes[i]->transform().worldAngleZ(),
+                stepping.boxes[i]->transform().worldAngleZ())
+          << "box " << i;
+    }
+  }
 }
 
 TEST(PhysicsTest, AStaticBodyMovedByGameCodeCarriesWhatRestsOnIt) {

@@ -90,4 +90,50 @@ TEST(FrameOrder, AutosaveWritesWhatTheFlushChangedBeforeThePresent) {
   EXPECT_EQ(engine::Preferences(test.dataDir.path()).GetInt("best"), 2);
 }
 
+// Components with nothing to do in a pass (a carrot's body, its sprite) are left out of it; those
+// with something are called every frame, whatever came and went around them.
+class Counter : public engine::Component {
+ public:
+  void Update() override { ++updates; }
+  void BeforeDraw() override { ++draws; }
+  int updates = 0;
+  int draws = 0;
+};
+class Still : public engine::Component {};
+class StillThenCounting : public Still {
+ public:
+  void LateUpdate() override { ++lateUpdates; }
+  int lateUpdates = 0;
+};
+
+TEST(FrameOrder, ComponentsWithoutAPassAreLeftOutAndTheOthersRunEveryFrame) {
+  TestWorld test;
+  auto& first = test.world.CreateObject("first").AddComponent<Counter>();
+  for (int i = 0; i < 20; ++i) test.world.CreateObject("still").AddComponent<Still>();
+  auto* late = &test.world.CreateObject("late").AddComponent<StillThenCounting>();
+  test.Step(3);
+  EXPECT_EQ(first.updates, 3);
+  EXPECT_EQ(first.draws, 3);
+  EXPECT_EQ(late->lateUpdates, 3);
+
+  // Still ones come and go, and a counting one comes.
+  engine::GameObject& leaving = test.world.CreateObject("leaving");
+  leaving.AddComponent<Still>();
+  test.Step();
+  test.world.Destroy(leaving);
+  auto& second = test.world.CreateObject("second").AddComponent<Counter>();
+  test.world.CreateObject("still").AddComponent<Still>();
+  test.Step(2);
+  EXPECT_EQ(first.updates, 6);
+  EXPECT_EQ(second.updates, 2);
+  EXPECT_EQ(second.draws, 2);
+  EXPECT_EQ(late->lateUpdates, 6);
+
+  // The first counter goes; the second goes on.
+  test.world.Destroy(first.gameObject());
+  test.Step(2);
+  EXPECT_EQ(second.updates, 4);
+  EXPECT_EQ(late->lateUpdates, 8);
+}
+
 }  // namespace

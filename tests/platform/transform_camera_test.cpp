@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdint>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,67 @@ TEST(Transform, SetParentKeepsTheWorldPlacementOrTheLocalOneAsAsked) {
   // Never under one's own child: the hierarchy stays a tree.
   raft.transform().SetParent(&rabbit.transform());
   EXPECT_EQ(raft.transform().parent(), nullptr);
+}
+
+// Poses are worked out once and kept: whatever moves after a read, the next read sees it, and the
+// stamp tells a moved pose from one that held still.
+TEST(Transform, AKeptPoseFollowsEveryMoveMadeAfterItWasRead) {
+  TestWorld test;
+  engine::GameObject& island = test.world.CreateObject("island");
+  engine::GameObject& raft = test.world.CreateObject("raft", &island);
+  engine::GameObject& rabbit = test.world.CreateObject("rabbit", &raft);
+  engine::GameObject& elsewhere = test.world.CreateObject("elsewhere");
+  elsewhere.transform().SetPosition({0, 10, 0});
+  rabbit.transform().SetLocalPosition({1, 0, 0});
+  struct Case {
+    const char* what;
+    std::function<void()> move;
+    Vec3 position;
+    float turn;
+  };
+  const Case cases[] = {
+      {"its own local move",
+       [&] {
+         rabbit.transform().SetLocalPosition({2, 0, 0});
+       },
+       {2, 0, 0},
+       0},
+      {"a parent moved",
+       [&] {
+         raft.transform().SetLocalPosition({0, 1, 0});
+       },
+       {2, 1, 0},
+       0},
+      {"a grandparent turned",
+       [&] { island.transform().SetLocalRotation(Quat::AboutZ(90)); },
+       {-1, 2, 0},
+       90},
+      {"a grandparent scaled",
+       [&] {
+         island.transform().SetLocalScale({2, 2, 2});
+       },
+       {-2, 4, 0},
+       90},
+      {"moved to another parent",
+       [&] { rabbit.transform().SetParent(&elsewhere.transform(), false); },
+       {2, 10, 0},
+       0},
+      {"its world position set",
+       [&] {
+         rabbit.transform().SetPosition({3, 3, 0});
+       },
+       {3, 3, 0},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t before = rabbit.transform().worldStamp();
+    EXPECT_EQ(rabbit.transform().worldStamp(), before) << "a read alone changed the stamp";
+    c.move();
+    EXPECT_NE(rabbit.transform().worldStamp(), before);
+    EXPECT_TRUE(Near(rabbit.transform().position(), c.position));
+    EXPECT_NEAR(WrapDegrees(rabbit.transform().worldAngleZ()), c.turn, 1e-3f);
+  }
 }
 
 TEST(Transform, LookAtTurnsTheForwardAxisTowardsTheTargetWithUpKeptUp) {

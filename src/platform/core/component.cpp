@@ -12,6 +12,11 @@ World& Component::world() const {
   return owner_->world();
 }
 
+void Component::LeavePass(std::uint8_t pass) {
+  passesLeft_ |= pass;
+  if (owner_) world().OnPassLeft();
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

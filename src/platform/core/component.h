@@ -1,6 +1,7 @@
 // A component: a piece of behaviour attached to a scene object, living and dying with it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/core/ref.h"
@@ -25,11 +26,13 @@ class Component : public Entity {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // A component that does not override one of the per-frame passes is called once for it and
+  // left out of it from then on: a pile of carrots at rest costs its frames nothing.
+  virtual void Update() { LeavePass(kUpdatePass); }
+  virtual void LateUpdate() { LeavePass(kLateUpdatePass); }
   // For what must match the frame as it is drawn, such as the water filling the camera's view
   // after the camera's glide has moved it.
-  virtual void BeforeDraw() {}
+  virtual void BeforeDraw() { LeavePass(kBeforeDrawPass); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -51,7 +54,13 @@ class Component : public Entity {
  private:
   friend class World;
   friend class GameObject;
+  static constexpr std::uint8_t kUpdatePass = 1;
+  static constexpr std::uint8_t kLateUpdatePass = 2;
+  static constexpr std::uint8_t kBeforeDrawPass = 4;
+  void LeavePass(std::uint8_t pass);
+
   GameObject* owner_ = nullptr;
+  std::uint8_t passesLeft_ = 0;  // the passes it has nothing to do in
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable ran more recently than OnDisable

@@ -32,8 +32,8 @@ void World::Step(float seconds) {
   ApplyPendingScene();
   RunPendingStarts();
   physics_->Simulate(clock_.deltaTime);
-  RunPass(&Component::Update);
-  RunPass(&Component::LateUpdate);
+  RunPass(updatePass_, Component::kUpdatePass, &Component::Update);
+  RunPass(lateUpdatePass_, Component::kLateUpdatePass, &Component::LateUpdate);
   {
     Lock lock(*this);
     routines_.ResumeDue();
@@ -50,7 +50,7 @@ void World::Step(float seconds) {
   Flush();
   spriteCatalog_.ReportMissing();
   if (preferences_) preferences_->Tick(clock_.realTime);
-  RunPass(&Component::BeforeDraw);
+  RunPass(beforeDrawPass_, Component::kBeforeDrawPass, &Component::BeforeDraw);
   if (frameSink_) frameSink_->Present(*this);
 }
 
@@ -120,6 +120,7 @@ void World::WakeObject(GameObject& object) {
 
 void World::OnComponentAttached(Component& component) {
   components_.push_back(Ref<Component>(component));
+  ++passChanges_;
   if (assembleDepth_ == 0 && component.gameObject().activeInHierarchy()) {
     WakeObject(component.gameObject());
   }
@@ -186,11 +187,19 @@ void World::RunPendingStarts() {
   startsDue_ = std::move(due);
 }
 
-void World::RunPass(void (Component::*step)()) {
+void World::RunPass(PassList& list, std::uint8_t pass, void (Component::*step)()) {
   Lock lock(*this);
-  passScratch_.assign(components_.begin(), components_.end());
-  for (auto& handle : passScratch_) {
-    Component* component = handle.Get();
+  // Made at the pass's start: what is attached during the pass takes part from the next one.
+  if (list.madeAt != passChanges_) {
+    list.due.clear();
+    for (const auto& handle : components_) {
+      const Component* component = handle.Get();
+      if (!component || !(component->passesLeft_ & pass)) list.due.push_back(handle);
+    }
+    list.madeAt = passChanges_;
+  }
+  for (std::size_t i = 0; i < list.due.size(); ++i) {
+    Component* component = list.due[i].Get();
     if (component && component->started_ && component->isActiveAndEnabled()) (component->*step)();
   }
 }
@@ -263,6 +272,7 @@ void World::Free(GameObject& object) {
     member->transform().children_.clear();
     objects_[member->storageIndex_].reset();
   }
+  objectsFreed_ = true;
   freeScratch_ = std::move(subtree);
 }
 
@@ -274,6 +284,9 @@ void World::Flush() {
   }
   due.clear();
   destroyDue_ = std::move(due);
+  if (!objectsFreed_) return;
+  objectsFreed_ = false;
+  ++passChanges_;
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->storageIndex_ = i;
   components_.erase(std::remove_if(components_.begin(), components_.end(),

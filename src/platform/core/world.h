@@ -166,6 +166,7 @@ class World {
   void OnComponentAttached(Component& component);
   void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
   void OnEnabledChanged(Component& component);
+  void OnPassLeft() { ++passChanges_; }
 
  private:
   void WakeObject(GameObject& object);
@@ -177,7 +178,13 @@ class World {
   void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
   void ApplyPendingScene();
   void RunPendingStarts();
-  void RunPass(void (Component::*step)());
+  // The components a pass calls, in attach order, less those that left it; made again when a
+  // component comes, goes or leaves a pass.
+  struct PassList {
+    std::vector<Ref<Component>> due;
+    std::uint64_t madeAt = ~std::uint64_t{0};
+  };
+  void RunPass(PassList& list, std::uint8_t pass, void (Component::*step)());
   void Flush();
 
   Clock clock_;
@@ -202,7 +209,11 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; freed slots are null
   std::uint64_t nextCreationIndex_ = 1;
   std::vector<Ref<Component>> components_;  // attach order, for the per-frame passes
-  std::vector<Ref<Component>> passScratch_;
+  PassList updatePass_;
+  PassList lateUpdatePass_;
+  PassList beforeDrawPass_;
+  std::uint64_t passChanges_ = 0;  // components that came, went or left a pass
+  bool objectsFreed_ = false;      // objects_ and components_ hold freed ones
   std::vector<Ref<Component>> pendingStarts_;
   std::vector<Ref<Component>> startsDue_;
   std::vector<Ref<GameObject>> pendingDestroy_;

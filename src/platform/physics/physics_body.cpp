@@ -11,7 +11,8 @@ namespace engine {
 void PhysicsBody::Awake() {
   const Vec3 at = transform().position();
   syncedPosition_ = {at.x, at.y};
-  syncedAngle_ = transform().rotation().AngleZ();
+  syncedAngle_ = transform().worldAngleZ();
+  syncedStamp_ = transform().worldStamp();
   id_ = world().physics().CreateBody(*this, syncedPosition_, syncedAngle_);
   // Shapes added before the body woke join it now; later ones join as they wake.
   for (const auto& component : gameObject().components()) {

@@ -32,9 +32,11 @@ class PhysicsBody : public Component {
  private:
   friend class PhysicsWorld;
   std::uint32_t id_ = 0;
-  // The pose last exchanged with the simulation, to tell a move by game code from our own.
+  // The pose last exchanged with the simulation, to tell a move by game code from our own, and
+  // the transform's world stamp then: while it stays, nothing moved the object.
   Vec2 syncedPosition_;
   float syncedAngle_ = 0;
+  std::uint64_t syncedStamp_ = 0;
 };
 
 }  // namespace engine

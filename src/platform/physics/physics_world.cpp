@@ -61,6 +61,7 @@ std::uint32_t PhysicsWorld::CreateBody(PhysicsBody& body, Vec2 position, float a
   }
   library_->bodies[id] = library_->world.CreateBody(&def);
   bodies_.push_back(&body);
+  bodiesChanged_ = true;
   return id;
 }
 
@@ -69,6 +70,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody& body, std::uint32_t id) {
     library_->world.DestroyBody(found);
     library_->bodies[id] = nullptr;
     library_->freeIds.push_back(id);
+    bodiesChanged_ = true;
   }
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
 }
@@ -88,6 +90,7 @@ void PhysicsWorld::AddShape(std::uint32_t id, const PhysicsShapeDesc& shape) {
   fixture.friction = shape.friction;
   fixture.restitution = shape.restitution;
   body->CreateFixture(&fixture);
+  bodiesChanged_ = true;
 }
 
 bool PhysicsWorld::IsAwake(std::uint32_t id) const {
@@ -117,19 +120,38 @@ void PhysicsWorld::Simulate(float deltaTime) {
   }
   if (steps == kMaxStepsPerFrame) pending_ = 0;  // a frame too long is dropped, not caught up
   if (steps == 0) return;
-  FollowMovedTransforms();
+  const bool moved = FollowMovedTransforms();
+  stepCount_ += static_cast<std::uint64_t>(steps);
+  // With every body asleep a step only clears the marks it uses within a step, and the next
+  // step that runs clears them again before it reads them: skipping it leaves the pile where it
+  // would be, and the steps after it the same. Something added, removed or moved needs the
+  // step, which finds its contacts and wakes what it touches.
+  if (skipAtRest_ && !moved && !bodiesChanged_ && !AnyAwake()) return;
   for (int i = 0; i < steps; ++i) {
     library_->world.Step(kFixedStep, kVelocityIterations, kPositionIterations);
-    ++stepCount_;
+    ++simulatedSteps_;
   }
+  bodiesChanged_ = false;
   WriteBackPoses();
 }
 
-void PhysicsWorld::FollowMovedTransforms() {
+bool PhysicsWorld::AnyAwake() const {
+  for (const b2Body* body = library_->world.GetBodyList(); body; body = body->GetNext()) {
+    if (body->GetType() != b2_staticBody && body->IsAwake()) return true;
+  }
+  return false;
+}
+
+bool PhysicsWorld::FollowMovedTransforms() {
+  bool movedAny = false;
   for (PhysicsBody* body : bodies_) {
-    const Vec3 at = body->transform().position();
+    const Transform& transform = body->transform();
+    const std::uint64_t stamp = transform.worldStamp();
+    if (stamp == body->syncedStamp_) continue;
+    body->syncedStamp_ = stamp;
+    const Vec3 at = transform.position();
     const Vec2 position{at.x, at.y};
-    const float angle = body->transform().rotation().AngleZ();
+    const float angle = transform.worldAngleZ();
     if (!Moved(position, body->syncedPosition_, angle, body->syncedAngle_)) continue;
     b2Body* simulated = library_->Body(body->id_);
     if (!simulated) continue;
@@ -137,7 +159,9 @@ void PhysicsWorld::FollowMovedTransforms() {
     simulated->SetAwake(true);
     body->syncedPosition_ = position;
     body->syncedAngle_ = angle;
+    movedAny = true;
   }
+  return movedAny;
 }
 
 void PhysicsWorld::WriteBackPoses() {
@@ -156,6 +180,7 @@ void PhysicsWorld::WriteBackPoses() {
     transform.SetRotation(Quat::AboutZ(angle));
     body->syncedPosition_ = {position.x, position.y};
     body->syncedAngle_ = angle;
+    body->syncedStamp_ = transform.worldStamp();
   }
 }
 

@@ -30,14 +30,20 @@ class PhysicsWorld {
 
   // Called by the world once a frame with the frame's game time: bodies moved by game code
   // follow their transforms, the whole steps due run, and the moving bodies' poses go back to
-  // their transforms. Paused game time steps nothing.
+  // their transforms. Paused game time steps nothing. While every body sleeps and nothing was
+  // added, removed or moved, a step would change nothing, and the simulation is not asked for
+  // it (the step still counts).
   void Simulate(float deltaTime);
+  // Off: every step due is run, asleep or not (tests comparing the two ways).
+  void SetSkipStepsAtRest(bool skip) { skipAtRest_ = skip; }
 
   void SetGravity(Vec2 gravity);
   std::size_t BodyCount() const { return bodies_.size(); }
   // Bodies still moving; resting ones are put to sleep and cost nothing.
   std::size_t AwakeBodyCount() const;
   std::uint64_t stepCount() const { return stepCount_; }
+  // The steps the simulation ran, less those skipped at rest.
+  std::uint64_t simulatedStepCount() const { return simulatedSteps_; }
 
   // Used by PhysicsBody and PhysicsShape.
   std::uint32_t CreateBody(PhysicsBody& body, Vec2 position, float angleDegrees);
@@ -48,13 +54,19 @@ class PhysicsWorld {
 
  private:
   struct Library;
-  void FollowMovedTransforms();
+  // True when game code moved a body.
+  bool FollowMovedTransforms();
   void WriteBackPoses();
+  bool AnyAwake() const;
 
   std::unique_ptr<Library> library_;
   std::vector<PhysicsBody*> bodies_;
   double pending_ = 0;  // game seconds not yet stepped
   std::uint64_t stepCount_ = 0;
+  std::uint64_t simulatedSteps_ = 0;
+  bool skipAtRest_ = true;
+  // A body or shape came or went since the last step: the next one finds their contacts.
+  bool bodiesChanged_ = false;
 };
 
 }  // namespace engine

@@ -68,7 +68,7 @@ void BuildDrawList(World& world, std::vector<DrawItem>& out) {
   });
   // A total order, so a plain sort gives the same list as a stable one without the stable
   // sort's scratch buffer, which it would ask the heap for every frame.
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  const auto before = [](const Keyed& a, const Keyed& b) {
     if (a.renderer->sortingLayer != b.renderer->sortingLayer) {
       return a.renderer->sortingLayer < b.renderer->sortingLayer;
     }
@@ -77,17 +77,34 @@ void BuildDrawList(World& world, std::vector<DrawItem>& out) {
     }
     if (a.creation != b.creation) return a.creation < b.creation;
     return a.registration < b.registration;
-  });
+  };
+  // Sprites mostly keep their order from frame to frame: the last frame's order is tried first,
+  // and the sort runs only when it no longer holds. The order is total, so either way the list
+  // is the same.
+  static std::vector<std::size_t> lastOrder;
+  static std::vector<Keyed> ordered;
+  bool sorted = false;
+  if (lastOrder.size() == keyed.size()) {
+    ordered.clear();
+    for (const std::size_t at : lastOrder) ordered.push_back(keyed[at]);
+    sorted = std::is_sorted(ordered.begin(), ordered.end(), before);
+    if (sorted) keyed.swap(ordered);
+  }
+  if (!sorted) {
+    std::sort(keyed.begin(), keyed.end(), before);
+    lastOrder.clear();
+    for (const Keyed& entry : keyed) lastOrder.push_back(entry.registration);
+  }
   for (const Keyed& entry : keyed) {
     const SpriteRenderer& renderer = *entry.renderer;
-    const WorldPose pose = renderer.transform().worldPose();
+    const WorldPose& pose = renderer.transform().worldPose();
     DrawItem item;
     item.info = renderer.info();
     item.sprite = renderer.sprite();
     item.position = pose.position;
     item.size = {renderer.info()->size.x * pose.scale.x, renderer.info()->size.y * pose.scale.y};
     item.pivot = renderer.info()->pivot;
-    item.angleZ = pose.rotation.AngleZ();
+    item.angleZ = renderer.transform().worldAngleZ();
     item.color = renderer.color;
     item.sortingLayer = renderer.sortingLayer;
     item.sortingOrder = renderer.sortingOrder;
