@@ -1,8 +1,9 @@
-// The page around the game: compiles the program while its files still download, opens WebGL
-// on the canvas meanwhile and hands both to the program, fetches the game's SVG pictures (the
-// browser rasterises them at the screen's pixel ratio) and its font, passes the address's
-// options on, and once the first frame is shown fetches the rest and installs the service
-// worker for offline play.
+// The page around the game: compiles the program while its files still download, hands it the
+// canvas, fetches the game's SVG pictures (the browser rasterises them at the screen's pixel
+// ratio) and its font, passes the address's options on, and once the first frame is shown
+// fetches the rest and installs the service worker for offline play. WebGL opens when the
+// program starts, not here: opened this early, it holds the page up while the browser sets up
+// its drawing, just as the pictures arrive to be decoded (the first frame came 25 ms later).
 'use strict';
 
 // Milliseconds since navigation at each step of the start, for the figures.
@@ -71,18 +72,6 @@ var canvas = document.getElementById('canvas');
 var box = canvas.getBoundingClientRect();
 canvas.width = Math.round(box.width * window.devicePixelRatio);
 canvas.height = Math.round(box.height * window.devicePixelRatio);
-// Opened now, while the files download: the browser sets up its drawing for the canvas in the
-// meantime instead of at the program's start. The program takes this context as it is, so
-// these are the attributes it asks for (WebBackend::Init); null where there is no WebGL, which
-// the program then reports.
-var webgl = canvas.getContext('webgl', {
-  alpha: false,
-  depth: false,
-  stencil: false,
-  antialias: false,
-  premultipliedAlpha: true,
-  preserveDrawingBuffer: false,
-});
 
 // Every sound comes as Ogg Vorbis and as MP3: only the form this browser says it plays is
 // fetched (Safari decodes Ogg only since 18.4). A sound that fails to decode all the same turns
@@ -95,7 +84,6 @@ function soundForm() {
 
 var Module = {
   canvas: canvas,
-  preinitializedWebGLContext: webgl,
   soundForm: soundForm(),
   onSoundForm: function (form) {
     Module.soundForm = form;

@@ -1,6 +1,7 @@
 #include "online/leaderboard_entry_script.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "online/display_text.h"
 #include "online/flag_images.h"
@@ -19,6 +20,8 @@ namespace rabbit {
 namespace {
 constexpr const char* kOwnColorOpen = "<color=#A8FFA7>";
 constexpr const char* kOwnColorClose = "</color>";
+// After the own row's name; ASCII, so its bytes are its letters.
+constexpr std::string_view kOwnMark = " (You)";
 // A list moved by more than this (reference pixels) between press and lift was dragged.
 constexpr float kTapSlop = 8;
 }  // namespace
@@ -33,11 +36,16 @@ void LeaderboardEntryScript::SetData(int rank, const std::string& name, int scor
   std::string scoreText = std::to_string(score);
   imageFlag.With([&region](engine::UIImage& image) { ShowFlag(image, region); });
   engine::DeviceInfo* device = world().device();
-  if (device && playerId == device->UniqueIdentifier()) {
-    nameText = kOwnColorOpen + nameText + " (You)" + kOwnColorClose;
+  const bool own = device && playerId == device->UniqueIdentifier();
+  if (own) {
+    nameText = kOwnColorOpen + nameText + std::string(kOwnMark) + kOwnColorClose;
     scoreText = kOwnColorOpen + scoreText + kOwnColorClose;
   }
-  textName.With([&nameText](engine::UIText& text) { text.SetText(nameText); });
+  // A name too long for the row is cut, never the mark after it.
+  textName.With([&nameText, own](engine::UIText& text) {
+    text.SetText(nameText);
+    text.uncutEnd = own ? kOwnMark.size() : 0;
+  });
   textScore.With([&scoreText](engine::UIText& text) { text.SetText(scoreText); });
   WaitForFlag();
 }

@@ -36,6 +36,7 @@ struct NameDialog {
   engine::TweenPlayer* tween;
   engine::UIText* description;
   engine::UIInputField* field;
+  engine::UIText* typed;  // the field's text
   engine::UIButton* ok;
 };
 
@@ -63,7 +64,7 @@ NameDialog BuildNameDialog(World& world, const char* name, const char* descripti
   typed.color = kInkColor;
   engine::UIButton& ok = AddButton(world, "OkButton", &card.gameObject(), "ui/button_ok",
                                    {kAnchorTop, kAnchorTop, {0, -176}, {120, 52}});
-  return {&root, &tween, &line, &field, &ok};
+  return {&root, &tween, &line, &field, &typed, &ok};
 }
 
 GameObject& BuildPlayerNameDialog(World& world) {
@@ -89,8 +90,12 @@ GameObject& BuildPlayerNameDialog(World& world) {
 
 GameObject& BuildInfoDialog(World& world) {
   NameDialog dialog = BuildNameDialog(world, "DialogInfo", "Your name on the boards");
-  // It shows the name; it is not for typing.
+  // It shows the name; it is not for typing. The stored name shows whole where it fits, and a
+  // longer one, which only an edited preferences file holds, is cut with "…" at the field's
+  // size, as a board row cuts it.
   dialog.field->gameObject().GetComponent<engine::UIImage>()->raycastTarget = false;
+  dialog.field->characterLimit = 0;
+  dialog.typed->overflow = engine::TextOverflow::Ellipsis;
   dialog.root->AddComponent<UIDialogInfoScript>().textPlayerName = dialog.field;
   const engine::Ref<DialogTweenScript> closer(dialog.root->GetComponent<DialogTweenScript>());
   dialog.ok->onClick.push_back([closer] { closer.With([](DialogTweenScript& d) { d.Close(); }); });

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -138,6 +139,17 @@ void BoardFixture::TearDown() {
   // An idle keep-alive connection would hold the server's stop for its whole timeout.
   client_.reset();
   StopService();
+  // A test that stopped at a failed assertion leaves its service program running, with its
+  // port and files: it goes with the test. One the test has reaped is no child any more.
+  for (const pid_t pid : spawned_) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != 0) continue;
+    kill(pid, SIGKILL);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 }
 
 void BoardFixture::StartService() {
@@ -186,6 +198,7 @@ pid_t BoardFixture::SpawnService() {
                   nullptr};
   pid_t pid = -1;
   EXPECT_EQ(0, posix_spawn(&pid, RR_BOARD_BINARY, nullptr, nullptr, argv, environ));
+  if (pid > 0) spawned_.push_back(pid);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int port = 0;
   while (!port && std::chrono::steady_clock::now() < deadline) {

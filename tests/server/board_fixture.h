@@ -91,6 +91,9 @@ class BoardFixture : public testing::TestWithParam<StoreKind> {
   std::unique_ptr<httplib::SSLClient> client_;
   BoardSettings settings_;
   int port_ = 0;  // where the service under test listens
+
+ private:
+  std::vector<pid_t> spawned_;  // services of SpawnService, ended at TearDown if still running
 };
 
 // A device id of the UUID form, different for each n.

@@ -215,6 +215,39 @@ test(`${engineName}: text at three pixels per point keeps accents, stacked marks
     });
   }));
 
+// A board row's name at the row's size (18 points in 176, at three pixels per point) is cut with
+// "…" when it is too wide; the player's own row is cut before its " (You)", which always shows.
+test(`${engineName}: a long name is cut at its row's size, and the own row keeps its (You)`,
+  () => onPhone(async (phone) => {
+    await phone.open();
+    const names = ['1. Ann', '1. Sunny Hopper', '1. Zoë & Bo: #1+ 兔', '1. Émile Ångström',
+      '1. WWWWWWWWWWWWWWW…', '1. '];
+    const cases = names.flatMap((name) => [{ whole: name, end: '' },
+      { whole: `${name} (You)`, end: ' (You)' }]);
+    const rowPixels = 18 * 3;
+    const rowWidth = 176 * 3;
+    const laid = await phone.evaluate((all, fontPixels, maxWidth) => all.map(({ whole, end }) => {
+      const wide = window.rabbitRoad.drawText(whole, fontPixels).size[4];
+      const { size, fontPixels: shownPixels, lines } = window.rabbitRoad.drawText(whole, fontPixels,
+        maxWidth, 1, 0, Array.from(end).length);
+      return { whole, end, fits: wide <= maxWidth, boxWidth: size[4], shownPixels, lines };
+    }), cases, rowPixels, rowWidth);
+    assert.ok(laid.some(({ fits, end }) => !fits && end), 'some own rows are cut');
+    for (const { whole, end, fits, boxWidth, shownPixels, lines } of laid) {
+      assert.equal(shownPixels, rowPixels, `${whole}: the row's size`);
+      assert.equal(lines.length, 1, whole);
+      const [shown] = lines;
+      if (fits) {
+        assert.equal(shown, whole);
+        continue;
+      }
+      assert.ok(boxWidth <= rowWidth, `${shown}: ${boxWidth} wide in ${rowWidth}`);
+      assert.ok(shown.endsWith(`…${end}`), `${whole} shows ${shown}`);
+      const kept = shown.slice(0, shown.length - 1 - end.length);
+      assert.ok(kept.length > 3 && whole.startsWith(kept), `${whole} shows ${shown}`);
+    }
+  }));
+
 // At rest, the home screen's still back part is drawn once into a kept layer and copied from
 // there: the frame it gives is the frame its quads draw, pixel for pixel.
 test(`${engineName}: the home screen at rest is copied from its kept layer, pixel for pixel`,

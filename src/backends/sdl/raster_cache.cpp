@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "backends/sdl/cache_file.h"
+#include "platform/log/log.h"
 
 namespace engine::sdl {
 namespace {
@@ -53,13 +54,18 @@ RasterCache::Mapped::~Mapped() {
 RasterCache::Mapped RasterCache::Map(std::string_view art, int width, int height) const {
   Mapped mapped;
   if (folder_.empty()) return mapped;
-  const int fd = open(PathFor(art, width, height).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string path = PathFor(art, width, height);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return mapped;
+  const auto refuse = [&path]() {
+    Log::Info("RasterCache: " + path + " is damaged; the picture is drawn again");
+    return Mapped();
+  };
   struct stat file {};
   if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) ||
       static_cast<std::size_t>(file.st_size) < sizeof(Header)) {
     close(fd);
-    return mapped;
+    return refuse();
   }
   const auto length = static_cast<std::size_t>(file.st_size);
   void* bytes = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
@@ -76,7 +82,7 @@ RasterCache::Mapped RasterCache::Map(std::string_view art, int width, int height
       length != sizeof header + std::size_t{header.width} * header.height * 4 ||
       header.pixelHash !=
           ContentHashOf(static_cast<const char*>(bytes) + sizeof header, length - sizeof header)) {
-    return Mapped();
+    return refuse();
   }
   mapped.offset_ = sizeof header;
   mapped.width_ = static_cast<int>(header.width);

@@ -43,8 +43,10 @@ class RasterCache {
   // An empty folder keeps nothing.
   explicit RasterCache(std::string folder = {}) : folder_(std::move(folder)) {}
 
+  bool keeps() const { return !folder_.empty(); }
+
   // The ARGB pixels stored for this art at this size; null when there are none, or the file is
-  // damaged or was made from other bytes (it is then made again).
+  // damaged or was made from other bytes (it is then made again, and a damaged one says so).
   SDL_Surface* Load(std::string_view art, int width, int height) const;
   // The same pixels, mapped rather than read.
   Mapped Map(std::string_view art, int width, int height) const;

@@ -38,6 +38,24 @@ std::size_t LetterBytes(const std::string& text, std::size_t letters) {
   return at;
 }
 
+// The letters from `first` up to `last` of the runs, each in its run's colour.
+std::vector<TextRun> LetterRange(const std::vector<TextRun>& runs, std::size_t first,
+                                 std::size_t last) {
+  std::vector<TextRun> range;
+  std::size_t before = 0;  // letters of the runs before this one
+  for (const TextRun& run : runs) {
+    const std::size_t here = CountLetters(run.text);
+    const std::size_t from = std::clamp(first, before, before + here) - before;
+    const std::size_t to = std::clamp(last, before, before + here) - before;
+    if (from < to) {
+      const std::size_t start = LetterBytes(run.text, from);
+      range.push_back({run.text.substr(start, LetterBytes(run.text, to) - start), run.color});
+    }
+    before += here;
+  }
+  return range;
+}
+
 bool SameColor(Color a, Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -139,27 +157,33 @@ int TextPainter::FittedSize(const std::vector<TextRun>& runs, float fontSize, fl
 }
 
 std::vector<TextRun> TextPainter::CutToWidth(TTF_Font* font, const std::vector<TextRun>& runs,
-                                             float width) {
+                                             float width, std::size_t uncutEnd) {
   if (LineWidth(font, runs) <= width) return runs;
-  // The longest start of the text, cut between letters, that still fits with the mark.
+  // The longest start of the text, cut between letters, that still fits with the mark and the
+  // end that is never cut.
   std::size_t letters = 0;
   for (const TextRun& run : runs) letters += CountLetters(run.text);
-  const auto keep = [&runs](std::size_t kept) {
-    std::vector<TextRun> cut;
-    for (const TextRun& run : runs) {
-      const std::size_t here = CountLetters(run.text);
-      cut.push_back(
-          {std::string(run.text, 0, LetterBytes(run.text, std::min(kept, here))), run.color});
-      kept -= std::min(kept, here);
-      if (kept == 0) break;
+  const std::size_t head = uncutEnd < letters ? letters - uncutEnd : letters;
+  const auto keep = [&runs, head, letters](std::size_t kept) {
+    std::vector<TextRun> cut = LetterRange(runs, 0, kept);
+    while (!cut.empty()) {
+      std::string& text = cut.back().text;
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      if (!text.empty()) break;
+      cut.pop_back();
     }
-    while (!cut.empty() && !cut.back().text.empty() && cut.back().text.back() == ' ')
-      cut.back().text.pop_back();
     if (cut.empty()) cut.push_back({"", runs.front().color});
     cut.back().text += kEllipsis;
+    for (TextRun& run : LetterRange(runs, head, letters)) {
+      if (cut.back().color == run.color) {
+        cut.back().text += run.text;
+      } else {
+        cut.push_back(std::move(run));
+      }
+    }
     return cut;
   };
-  std::size_t low = 0, high = letters;  // keep(low) fits, or nothing does
+  std::size_t low = 0, high = head;  // keep(low) fits, or nothing does
   while (low < high) {
     const std::size_t middle = (low + high + 1) / 2;
     if (LineWidth(font, keep(middle)) <= width) {
@@ -237,7 +261,9 @@ TextPainter::Lines TextPainter::LayOutLines(const UIDrawItem& item, float width,
       return laid;
     case TextOverflow::Ellipsis:
       laid.size = FittedSize(runs, item.fontSize, width, height, false);
-      if (TTF_Font* font = Font(laid.size)) laid.lines = {CutToWidth(font, runs, width)};
+      if (TTF_Font* font = Font(laid.size)) {
+        laid.lines = {CutToWidth(font, runs, width, item.uncutEnd)};
+      }
       return laid;
     case TextOverflow::Wrap:
       break;
@@ -276,7 +302,8 @@ SizedTexture TextPainter::PieceTexture(SDL_Surface* surface, Uint8 alpha) {
 bool TextPainter::Matches(const Layout& layout, const UIDrawItem& item, const SDL_FRect& rect) {
   return layout.fontSize == item.fontSize && layout.rectWidth == rect.w &&
          layout.rectHeight == rect.h && layout.overflow == item.overflow &&
-         SameColor(layout.color, item.color) && layout.runs == *item.runs;
+         layout.uncutEnd == item.uncutEnd && SameColor(layout.color, item.color) &&
+         layout.runs == *item.runs;
 }
 
 std::string TextPainter::LabelKey(const UIDrawItem& item, const SDL_FRect& rect) {
@@ -328,6 +355,7 @@ void TextPainter::LayOut(Layout& layout, const UIDrawItem& item, const SDL_FRect
   layout.rectWidth = rect.w;
   layout.rectHeight = rect.h;
   layout.overflow = item.overflow;
+  layout.uncutEnd = item.uncutEnd;
   layout.width = layout.height = 0;
   // Only the first frame's one-line labels are kept: they are what a start waits for, and later
   // ones (a score going up) would only fill the folder. A kept one-line label is its runs.

@@ -64,6 +64,7 @@ class TextPainter {
     float rectWidth = 0;
     float rectHeight = 0;
     TextOverflow overflow = TextOverflow::Shrink;
+    std::size_t uncutEnd = 0;
     int width = 0;
     int height = 0;
     std::vector<SizedTexture> pieces;  // no texture for an empty run
@@ -85,8 +86,10 @@ class TextPainter {
   // (`widthToo`) or its height would not.
   int FittedSize(const std::vector<TextRun>& runs, float fontSize, float width, float height,
                  bool widthToo);
-  // The line cut short, with "…", to fit `width` at `font`'s size.
-  std::vector<TextRun> CutToWidth(TTF_Font* font, const std::vector<TextRun>& runs, float width);
+  // The line cut short, with "…", to fit `width` at `font`'s size; its last `uncutEnd` letters
+  // stay whole after the "…".
+  std::vector<TextRun> CutToWidth(TTF_Font* font, const std::vector<TextRun>& runs, float width,
+                                  std::size_t uncutEnd);
   // The runs broken into lines at spaces, each as wide as `width` at most where words allow.
   std::vector<std::vector<TextRun>> BreakIntoLines(TTF_Font* font, const std::vector<TextRun>& runs,
                                                    float width);

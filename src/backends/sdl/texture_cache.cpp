@@ -83,7 +83,11 @@ SizedTexture TextureCache::Get(const std::string& folder, const std::string& fil
     }
     return {};
   }
-  if (!entry) entry = ForNewSize(*picture, file, width, height);
+  if (entry) {
+    KeepOnceHeld(*picture, *entry);
+  } else {
+    entry = ForNewSize(*picture, file, width, height);
+  }
   if (!entry) return {};
   entry->lastUsedFrame = frame_;
   if (entry->askedFrame != frame_) {
@@ -191,7 +195,8 @@ void TextureCache::HandOut(Job& job) {
     // main thread joins them once the frame is written down.
     const std::size_t most = std::max(2u, std::min(std::thread::hardware_concurrency(), 4u)) - 1;
     helpers_ = std::make_unique<WorkCrew<Job>>(most, [this](Job& job) {
-      job.surface = Rasterize(*job.picture, job.width, job.height);
+      // Start found no kept raster.
+      job.surface = Rasterize(*job.picture, job.width, job.height, false);
       if (!job.surface) job.error = SDL_GetError();
     });
   }
@@ -241,6 +246,7 @@ void TextureCache::MakeCollected() {
     if (kept.texture) {
       job.picture->entries.push_back(
           {job.width, job.height, kept, frame_, {}, nullptr, nullptr, false});
+      job.picture->entries.back().onDisk = true;
     } else {
       HandOut(job);
     }
@@ -268,12 +274,20 @@ TextureCache::Entry* TextureCache::Make(Picture& picture, const std::string& fil
   SizedTexture sized = !rasterized && picture.vector
                            ? UploadKept(rasters_.Map(picture.bytes, width, height))
                            : SizedTexture{};
+  bool onDisk = sized.texture != nullptr;
   if (!sized.texture) {
-    SDL_Surface* surface = rasterized ? rasterized->surface : Rasterize(picture, width, height);
+    SDL_Surface* surface =
+        rasterized ? rasterized->surface : Rasterize(picture, width, height, false);
     if (!surface) {
       MarkBroken(file, "cannot decode " + file + ": " +
                            (rasterized ? rasterized->error : std::string(SDL_GetError())));
       return nullptr;
+    }
+    // A first frame's pictures, made together, are what the next start shows first; a size
+    // made later is kept only once it has held.
+    if (rasterized && picture.vector) {
+      rasters_.Store(picture.bytes, width, height, surface);
+      onDisk = true;
     }
     sized = {Upload(surface), surface->w, surface->h};
     if (sized.texture && Opaque(surface->pixels, surface->w, surface->h, surface->pitch)) {
@@ -286,7 +300,22 @@ TextureCache::Entry* TextureCache::Make(Picture& picture, const std::string& fil
     return nullptr;
   }
   picture.entries.push_back({width, height, sized, frame_, {}, nullptr, nullptr, false});
+  picture.entries.back().onDisk = onDisk;
   return &picture.entries.back();
+}
+
+void TextureCache::KeepOnceHeld(const Picture& picture, Entry& entry) {
+  if (entry.onDisk || entry.passing || !picture.vector || !rasters_.keeps()) return;
+  if (entry.heldLast + 1 < frame_) entry.heldFrom = frame_;
+  entry.heldLast = frame_;
+  if (frame_ + 1 - entry.heldFrom < kFramesBeforeKeeping || keptThisFrame_) return;
+  keptThisFrame_ = true;
+  // Tried once: a folder that cannot be written costs no more rasterizing.
+  entry.onDisk = true;
+  if (SDL_Surface* surface = Rasterize(picture, entry.askedWidth, entry.askedHeight, false)) {
+    rasters_.Store(picture.bytes, entry.askedWidth, entry.askedHeight, surface);
+    SDL_FreeSurface(surface);
+  }
 }
 
 SizedTexture TextureCache::Tint(const Picture& picture, const std::string& file, Entry& entry,
@@ -410,8 +439,9 @@ TextureCache::Picture* TextureCache::Open(const std::string& folder, const std::
   return &picture;
 }
 
-SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int height) const {
-  if (picture.vector) {
+SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int height,
+                                     bool fromDisk) const {
+  if (picture.vector && fromDisk) {
     if (SDL_Surface* kept = rasters_.Load(picture.bytes, width, height)) return kept;
   }
   const ImageLibrary* images = ImageLibrary::Get();
@@ -433,7 +463,6 @@ SDL_Surface* TextureCache::Rasterize(const Picture& picture, int width, int heig
       surface = argb;
     }
   }
-  if (picture.vector) rasters_.Store(picture.bytes, width, height, surface);
   return surface;
 }
 
@@ -503,6 +532,7 @@ void TextureCache::SceneChanged() {
 
 void TextureCache::EndFrame() {
   ++frame_;
+  keptThisFrame_ = false;
   if (sceneSweepDue_ && frame_ >= sceneStart_ + kSceneFramesBeforeSweep) {
     sceneSweepDue_ = false;
     for (auto& [file, picture] : pictures_) {

@@ -49,6 +49,9 @@ class TextureCache {
  public:
   // A tint asked for on this many frames in a row is baked.
   static constexpr std::uint64_t kFramesBeforeBaking = 3;
+  // A size drawn this many frames in a row has come to rest, and is kept on disk for the next
+  // start; those a wipe or a zooming panel pass through never are.
+  static constexpr std::uint64_t kFramesBeforeKeeping = 30;
 
   explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
   TextureCache(const TextureCache&) = delete;
@@ -129,6 +132,10 @@ class TextureCache {
     bool copied = false;
     bool plainServesStretches = false;
     bool opaque = false;  // copied without blending when it serves plain copies alone
+    // Kept on disk already (or tried), or since when the size is drawn frame after frame.
+    bool onDisk = false;
+    std::uint64_t heldFrom = 0;
+    std::uint64_t heldLast = 0;
   };
   struct Picture {
     std::string bytes;
@@ -168,8 +175,12 @@ class TextureCache {
   // A new entry at that size, from `rasterized` when given, else from the disk or drawn now;
   // null, with the picture marked broken, when it cannot be had.
   Entry* Make(Picture& picture, const std::string& file, int width, int height, Job* rasterized);
-  // The picture's ARGB pixels at about that size; null when it cannot be decoded.
-  SDL_Surface* Rasterize(const Picture& picture, int width, int height) const;
+  // The picture's ARGB pixels at about that size, read from the disk when `fromDisk` and kept
+  // there; null when it cannot be decoded.
+  SDL_Surface* Rasterize(const Picture& picture, int width, int height, bool fromDisk = true) const;
+  // Keeps the entry's raster on disk once its size has been drawn kFramesBeforeKeeping frames
+  // in a row; one a frame, as it is rasterized again.
+  void KeepOnceHeld(const Picture& picture, Entry& entry);
   // Null when the renderer refuses it.
   SDL_Texture* Upload(SDL_Surface* surface);
   // A kept raster as a texture, with no surface in between; none when there is none or the
@@ -209,6 +220,7 @@ class TextureCache {
   // While helpers rasterize, a picture found broken is freed only once they are done.
   std::vector<std::string> brokenMeanwhile_;
   std::uint64_t frame_ = 0;
+  bool keptThisFrame_ = false;
   std::vector<SDL_Texture*> freed_;
   // The frame the scene on screen opened with; its sweep runs a couple of frames later.
   std::uint64_t sceneStart_ = 0;

@@ -76,6 +76,8 @@ TextLine TextureCache::Text(const UIDrawItem& item, float maxWidth, float maxHei
   key_ += std::to_string(static_cast<int>(item.overflow));
   key_ += std::to_string(static_cast<int>(item.align));
   key_ += ' ';
+  key_ += std::to_string(item.uncutEnd);
+  key_ += ' ';
   key_ += runs_;
   auto found = entries_.find(key_);
   if (found != entries_.end()) {
@@ -84,9 +86,9 @@ TextLine TextureCache::Text(const UIDrawItem& item, float maxWidth, float maxHei
     return line;
   }
   int size[6] = {0, 0, 0, 0, 0, 0};
-  const int id =
-      rr_web_text_texture(runs_.c_str(), item.fontSize, maxWidth, maxHeight,
-                          static_cast<int>(item.overflow), static_cast<int>(item.align), size);
+  const int id = rr_web_text_texture(runs_.c_str(), item.fontSize, maxWidth, maxHeight,
+                                     static_cast<int>(item.overflow), static_cast<int>(item.align),
+                                     static_cast<int>(item.uncutEnd), size);
   Entry& entry = entries_[key_];
   entry.texture = {static_cast<GLuint>(id), size[0], size[1]};
   entry.line = {entry.texture, size[2], size[3], size[4], size[5]};

@@ -9,11 +9,12 @@ void rr_web_init();
 int rr_web_picture_texture(const char* file, int width, int height);
 // A texture of coloured runs that fits maxWidth x maxHeight, laid out as the desktop's text
 // painter lays them out: `overflow` is a TextOverflow (one line shrunk to fit, one line cut with
-// "…", or lines broken at spaces), `align` a TextAlign for the lines within their block.
+// "…" before its last `uncutEnd` letters, or lines broken at spaces), `align` a TextAlign for the
+// lines within their block.
 // outSize[0..5]: the texture's width and height, the block's box's left and top in it, the box's
 // width and height (the ink of accents and tall marks may reach past the box).
 int rr_web_text_texture(const char* runs, float fontPixels, float maxWidth, float maxHeight,
-                        int overflow, int align, int* outSize);
+                        int overflow, int align, int uncutEnd, int* outSize);
 // 1 when the page has the picture decoded, 0 while it is on its way (asking starts it), -1
 // when it cannot be had.
 int rr_web_picture_state(const char* file);

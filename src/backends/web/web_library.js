@@ -18,6 +18,8 @@ mergeInto(LibraryManager.library, {
     // known to be missing: from then on the page knows which form of the sounds it plays.
     firstClip: null,
     channels: [],
+    // The font size and lines of the last text laid out, for the page's tests.
+    lastLayout: null,
     unlocked: false,
     suspendedByPage: false,
     storageRefused: false,
@@ -50,13 +52,13 @@ mergeInto(LibraryManager.library, {
 
     // Lays out runs ({ color, text }) as the desktop's text painter lays them out and draws them
     // into the scratch canvas. `overflow` 0 shrinks one line until it fits, 1 keeps the size and
-    // cuts the line with "…", 2 breaks it into lines at spaces (shrunk only when they do not
-    // fit); `align` 0, 1, 2 puts each line left, centred or right in the block. The block's box
+    // cuts the line with "…" before its last `uncutEnd` letters, 2 breaks it into lines at spaces
+    // (shrunk only when they do not fit); `align` 0, 1, 2 puts each line left, centred or right in the block. The block's box
     // (the widest line by the lines' font height) is what a label lines up; the canvas holds
     // every glyph's ink whole around it, an accent above a capital or a tall script's marks
     // too. Gives the canvas's width and height, the box's left and top in it, and the box's
     // width and height.
-    drawText: function (parts, fontPixels, maxWidth, maxHeight, overflow, align) {
+    drawText: function (parts, fontPixels, maxWidth, maxHeight, overflow, align, uncutEnd) {
       var context = rrWeb.scratchContext(1, 1);
       var size = Math.max(1, Math.round(fontPixels));
       var lineHeight = 0;
@@ -75,6 +77,8 @@ mergeInto(LibraryManager.library, {
       };
       // Letters, not UTF-16 units, so a cut never splits one.
       var letters = function (text) { return Array.from(text); };
+      // The last `uncutEnd` letters stay whole after the "…" (a line that is all end is cut as
+      // any other).
       var cut = function (line) {
         if (widthOf(line) <= maxWidth) return line;
         var all = [];
@@ -83,22 +87,33 @@ mergeInto(LibraryManager.library, {
             all.push({ index: index, letter: letter });
           });
         });
-        var keep = function (count) {
-          var kept = [];
-          all.slice(0, count).forEach(function (entry) {
+        var head = uncutEnd < all.length ? all.length - uncutEnd : all.length;
+        var join = function (kept, entries) {
+          entries.forEach(function (entry) {
             var last = kept[kept.length - 1];
-            if (last && last.index === entry.index) {
+            var color = line[entry.index].color;
+            if (last && last.color === color) {
               last.text += entry.letter;
             } else {
-              kept.push({ index: entry.index, color: line[entry.index].color, text: entry.letter });
+              kept.push({ color: color, text: entry.letter });
             }
           });
-          if (!kept.length) kept.push({ index: 0, color: line[0].color, text: '' });
-          kept[kept.length - 1].text = kept[kept.length - 1].text.replace(/ +$/, '') + '\u2026';
           return kept;
         };
+        var keep = function (count) {
+          var kept = join([], all.slice(0, count));
+          while (kept.length) {
+            var last = kept[kept.length - 1];
+            last.text = last.text.replace(/ +$/, '');
+            if (last.text.length) break;
+            kept.pop();
+          }
+          if (!kept.length) kept.push({ color: line[0].color, text: '' });
+          kept[kept.length - 1].text += '\u2026';
+          return join(kept, all.slice(head));
+        };
         var low = 0;
-        var high = all.length;
+        var high = head;
         while (low < high) {
           var middle = Math.ceil((low + high) / 2);
           if (widthOf(keep(middle)) <= maxWidth) low = middle; else high = middle - 1;
@@ -206,6 +221,7 @@ mergeInto(LibraryManager.library, {
           pen += context.measureText(part.text).width;
         });
       });
+      rrWeb.lastLayout = { size: size, lines: lines };
       return [textureWidth, textureHeight, left, above, boxWidth, boxHeight];
     },
 
@@ -359,11 +375,19 @@ mergeInto(LibraryManager.library, {
     };
     // For the page's tests: `text` drawn as a label draws it (in a rectangle as wide as
     // `maxWidth`, with `overflow` and `align` as rr_web_text_texture takes them; one line of any
-    // width by default), its six figures and its pixels.
-    window.rabbitRoad.drawText = function (text, fontPixels, maxWidth, overflow, align) {
+    // width by default; `uncutEnd` letters at its end kept by a cut), its six figures, its
+    // pixels, and the font size and lines it was laid out in.
+    window.rabbitRoad.drawText = function (text, fontPixels, maxWidth, overflow, align, uncutEnd) {
       var line = rrWeb.drawText([{ color: '#000000', text: text }], fontPixels,
-                                maxWidth || 1e6, 1e6, overflow || 0, align || 0);
-      return { size: line, canvas: rrWeb.scratch };
+                                maxWidth || 1e6, 1e6, overflow || 0, align || 0, uncutEnd || 0);
+      return {
+        size: line,
+        canvas: rrWeb.scratch,
+        fontPixels: rrWeb.lastLayout.size,
+        lines: rrWeb.lastLayout.lines.map(function (parts) {
+          return parts.map(function (part) { return part.text; }).join('');
+        }),
+      };
     };
     // The form the page's sounds are fetched in now.
     window.rabbitRoad.soundForm = function () {
@@ -406,13 +430,13 @@ mergeInto(LibraryManager.library, {
   // Laid out and drawn by rrWeb.drawText; outSize gets its six figures.
   rr_web_text_texture__deps: ['$rrWeb'],
   rr_web_text_texture: function (runs, fontPixels, maxWidth, maxHeight, overflow, align,
-                                 outSize) {
+                                 uncutEnd, outSize) {
     var parts = UTF8ToString(runs).split('\x1e').filter(function (part) { return part.length; })
       .map(function (part) {
         var split = part.indexOf('\x1f');
         return { color: part.slice(0, split), text: part.slice(split + 1) };
       });
-    var line = rrWeb.drawText(parts, fontPixels, maxWidth, maxHeight, overflow, align);
+    var line = rrWeb.drawText(parts, fontPixels, maxWidth, maxHeight, overflow, align, uncutEnd);
     for (var i = 0; i < 6; ++i) HEAP32[(outSize >> 2) + i] = line[i];
     return rrWeb.upload(rrWeb.scratch);
   },

@@ -2,6 +2,7 @@
 // (origin bottom-left, y up), back to front.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ struct UIDrawItem {
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   TextOverflow overflow = TextOverflow::Shrink;
+  std::size_t uncutEnd = 0;  // texts cut with "…": letters at the end that the cut keeps
 };
 
 }  // namespace engine

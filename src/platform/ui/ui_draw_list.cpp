@@ -29,6 +29,7 @@ void BuildUIDrawList(World& world, std::vector<UIDrawItem>& out) {
       item.align = text->align;
       item.verticalAlign = text->verticalAlign;
       item.overflow = text->overflow;
+      item.uncutEnd = text->uncutEnd;
       out.push_back(item);
     }
   }

@@ -1,6 +1,7 @@
 // A label of the interface: the score, the level number, a button's caption.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ class UIText : public UIElement {
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   TextOverflow overflow = TextOverflow::Shrink;
+  // Cut with "…", this many letters (code points) at the end of the text are never cut: the
+  // cut falls before them, so a mark after a name always shows. A text that is all end is cut
+  // as any other.
+  std::size_t uncutEnd = 0;
 
   // Labels let touches through to what lies under them.
   UIText() { raycastTarget = false; }
