@@ -53,11 +53,11 @@ mergeInto(LibraryManager.library, {
     // Lays out runs ({ color, text }) as the desktop's text painter lays them out and draws them
     // into the scratch canvas. `overflow` 0 shrinks one line until it fits, 1 keeps the size and
     // cuts the line with "…" before its last `uncutEnd` letters, 2 breaks it into lines at spaces
-    // (shrunk only when they do not fit); `align` 0, 1, 2 puts each line left, centred or right in the block. The block's box
-    // (the widest line by the lines' font height) is what a label lines up; the canvas holds
-    // every glyph's ink whole around it, an accent above a capital or a tall script's marks
-    // too. Gives the canvas's width and height, the box's left and top in it, and the box's
-    // width and height.
+    // (shrunk only when they do not fit); `align` 0, 1, 2 puts each line left, centred or right in
+    // the block. The block's box (the widest line by the lines' font height) is what a label lines
+    // up; the canvas holds every glyph's ink whole around it, an accent above a capital or a tall
+    // script's marks too. Gives the canvas's width and height, the box's left and top in it, and
+    // the box's width and height.
     drawText: function (parts, fontPixels, maxWidth, maxHeight, overflow, align, uncutEnd) {
       var context = rrWeb.scratchContext(1, 1);
       var size = Math.max(1, Math.round(fontPixels));
