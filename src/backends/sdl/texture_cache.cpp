@@ -128,14 +128,9 @@ TextureCache::Entry* TextureCache::ForNewSize(Picture& picture, const std::strin
   auto& entries = picture.entries;
   // Sizes the picture left a few frames ago (a panel zoomed in, a wipe that grew over the
   // screen and shrank again) go as it takes a new one; those it is drawn at beside it stay.
-  for (auto it = entries.begin(); it != entries.end();) {
-    if (it->lastUsedFrame + kFramesBeforeBaking <= frame_) {
-      Release(*it);
-      it = entries.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  ReleaseWhere(entries, [this](const Entry& entry) {
+    return entry.lastUsedFrame + kFramesBeforeBaking <= frame_;
+  });
   const auto stretch = [width, height](const Entry& entry) {
     const float x = static_cast<float>(width) / static_cast<float>(entry.askedWidth);
     const float y = static_cast<float>(height) / static_cast<float>(entry.askedHeight);
@@ -151,14 +146,9 @@ TextureCache::Entry* TextureCache::ForNewSize(Picture& picture, const std::strin
   const bool held = frame_ + 1 - asked->since >= kFramesBeforeBaking;
   if (!shown || held) {
     // The size has come to rest: what passed on the way goes.
-    for (auto it = entries.begin(); it != entries.end();) {
-      if (it->passing && it->lastUsedFrame < frame_) {
-        Release(*it);
-        it = entries.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    ReleaseWhere(entries, [this](const Entry& entry) {
+      return entry.passing && entry.lastUsedFrame < frame_;
+    });
     return Make(picture, file, width, height, nullptr);
   }
   if (stretch(*shown) <= kMostStretch) return shown;
@@ -210,17 +200,10 @@ void TextureCache::BeginCollecting(bool dropUnasked) {
   collected_.clear();
 }
 
-void TextureCache::DropUnasked() {
+void TextureCache::DropUsedBefore(std::uint64_t frame) {
   for (auto& [name, picture] : pictures_) {
-    auto& entries = picture.entries;
-    for (auto it = entries.begin(); it != entries.end();) {
-      if (it->lastUsedFrame < frame_) {
-        Release(*it);
-        it = entries.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    ReleaseWhere(picture.entries,
+                 [frame](const Entry& entry) { return entry.lastUsedFrame < frame; });
   }
 }
 
@@ -229,7 +212,7 @@ void TextureCache::MakeCollected() {
   // What the frame before showed and this one does not (the scene left behind) goes before the
   // new pictures are made, so the two scenes' pictures are never held at once.
   if (dropUnasked_) {
-    DropUnasked();
+    DropUsedBefore(frame_);
     // The largest first: the frame waits for the slowest picture, so it starts at once.
     std::vector<Job*> order;
     for (Job& job : collected_) order.push_back(&job);
@@ -535,17 +518,7 @@ void TextureCache::EndFrame() {
   keptThisFrame_ = false;
   if (sceneSweepDue_ && frame_ >= sceneStart_ + kSceneFramesBeforeSweep) {
     sceneSweepDue_ = false;
-    for (auto& [file, picture] : pictures_) {
-      auto& entries = picture.entries;
-      for (auto it = entries.begin(); it != entries.end();) {
-        if (it->lastUsedFrame < sceneStart_) {
-          Release(*it);
-          it = entries.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
+    DropUsedBefore(sceneStart_);
   }
   if (frame_ % kFramesBetweenSweeps != 0) return;
   for (auto& [file, picture] : pictures_) {

@@ -170,8 +170,9 @@ class TextureCache {
   // Hands the job to the helpers, started when none runs; nothing when no picture can be
   // decoded.
   void HandOut(Job& job);
-  // Frees every entry no call of Get asked for in this frame.
-  void DropUnasked();
+  // Frees every entry last drawn before `frame`: at `frame_`, all that no call of Get asked for
+  // in this frame.
+  void DropUsedBefore(std::uint64_t frame);
   // A new entry at that size, from `rasterized` when given, else from the disk or drawn now;
   // null, with the picture marked broken, when it cannot be had.
   Entry* Make(Picture& picture, const std::string& file, int width, int height, Job* rasterized);
@@ -206,6 +207,18 @@ class TextureCache {
   // Frees the picture and every texture made of it.
   void Forget(const std::string& file);
   void Release(Entry& entry);
+  // Frees and removes every size of a picture that `gone` picks.
+  template <typename Gone>
+  void ReleaseWhere(std::vector<Entry>& entries, Gone gone) {
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (gone(*it)) {
+        Release(*it);
+        it = entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   void Destroy(SDL_Texture* texture);
 
   SDL_Renderer* renderer_;
